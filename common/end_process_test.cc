@@ -1,0 +1,9 @@
+#include "end_process_test.h"
+#include "host.h"
+
+#include <cstdio>
+
+void end_process(int status) {
+    std::fflush(stderr);
+    throw ProcessEnd{status};
+}
