@@ -195,8 +195,23 @@ function zoneClock(timeZone) {
   };
 }
 
-const ATTRIBUTES = ['width', 'height', 'border', 'bg', 'fg', 'ic', 'sc', 'hc', 'mc',
-  'time', 'timezone', 'interval'];
+// Each attribute is also a property, as a built-in element's attributes
+// are.  The numbers read as the clock takes them (an integer as integer()
+// reads it, or the default) and set the attribute to an integer, converted
+// as a built-in long attribute converts it ("12px" and NaN are 0); the
+// others read the attribute, null when there is none, and set it to a
+// string.  Null or undefined removes the attribute: the default again.
+const number = (fallback, least = -INT_MAX - 1) => ({
+  read: (text) => Math.max(least, integer(text, fallback)),
+  write: (value) => `${value | 0}`,
+});
+const text = { read: (value) => value, write: (value) => `${value}` };
+const PROPERTIES = {
+  width: number(DEFAULT_SIZE), height: number(DEFAULT_SIZE), border: number(-1),
+  bg: text, fg: text, ic: text, sc: text, hc: text, mc: text,
+  time: text, timezone: text, interval: number(1, 1),
+};
+const ATTRIBUTES = Object.keys(PROPERTIES);
 
 export const QuadrantineClock = globalThis.HTMLElement && class QuadrantineClock extends HTMLElement {
   static observedAttributes = ATTRIBUTES;
@@ -219,6 +234,16 @@ export const QuadrantineClock = globalThis.HTMLElement && class QuadrantineClock
     this.#canvas.setAttribute('part', 'canvas');
     root.append(style, this.#canvas);
     this.#context = this.#canvas.getContext('2d');
+    // A property set on the element before this module defined it is an
+    // own property that hides the prototype's; set it again through the
+    // prototype's setter, which turns it into the attribute.
+    for (const name of ATTRIBUTES) {
+      if (Object.hasOwn(this, name)) {
+        const value = this[name];
+        delete this[name];
+        this[name] = value;
+      }
+    }
   }
 
   connectedCallback() {
@@ -256,10 +281,10 @@ export const QuadrantineClock = globalThis.HTMLElement && class QuadrantineClock
     this.#stop();
     const generation = this.#generation;
     const ratio = globalThis.devicePixelRatio || 1;
-    const attribute = (name) => this.getAttribute(name);
-    const cssWidth = integer(attribute('width'), DEFAULT_SIZE);
-    const cssHeight = integer(attribute('height'), DEFAULT_SIZE);
-    const border = integer(attribute('border'), -1);
+    const attribute = (name) => PROPERTIES[name].read(this.getAttribute(name));
+    const cssWidth = attribute('width');
+    const cssHeight = attribute('height');
+    const border = attribute('border');
     const settings = {
       ratio,
       width: saturate(Math.round(cssWidth * ratio)),
@@ -269,7 +294,7 @@ export const QuadrantineClock = globalThis.HTMLElement && class QuadrantineClock
         bg: attribute('bg'), fg: attribute('fg'), ic: attribute('ic'),
         sc: attribute('sc'), hc: attribute('hc'), mc: attribute('mc'),
       }),
-      interval: Math.max(1, integer(attribute('interval'), 1)),
+      interval: attribute('interval'),
       time: null,
       clock: null,
       error: null,
@@ -362,6 +387,24 @@ export const QuadrantineClock = globalThis.HTMLElement && class QuadrantineClock
     this.dispatchEvent(new ErrorEvent('error', { message: error.message, error }));
   }
 };
+
+if (QuadrantineClock) {
+  for (const [name, { read, write }] of Object.entries(PROPERTIES)) {
+    Object.defineProperty(QuadrantineClock.prototype, name, {
+      get() {
+        return read(this.getAttribute(name));
+      },
+      set(value) {
+        if (value === null || value === undefined)
+          this.removeAttribute(name);
+        else
+          this.setAttribute(name, write(value));
+      },
+      enumerable: true,
+      configurable: true,
+    });
+  }
+}
 
 if (QuadrantineClock && globalThis.customElements && !customElements.get('quadrantine-clock'))
   customElements.define('quadrantine-clock', QuadrantineClock);

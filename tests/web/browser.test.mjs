@@ -193,6 +193,91 @@ test('clocks at known places show quadrix-image\'s pictures, byte for byte', asy
   await context.close();
 });
 
+test('each attribute is a property, also when set before the element is defined', async () => {
+  const navy = [0, 0, 128];
+  // 'early' is given properties by a classic script, which runs before the
+  // module defines the element: they must become its attributes then,
+  // over those it was written with (fg is removed by null).
+  const script = `const early = document.getElementById('early');
+    Object.assign(early, { width: 100, bg: 'navy', time: '4:20:00', fg: null });`;
+  const { context, page, problems } = await open(pageWith([
+    ['early', { bg: 'red', fg: 'yellow', time: '1:00:00' }, 0, 0],
+    ['later', { time: '1:00:00' }, 120, 0],
+    ['every', {}, 300, 0],
+  ], script));
+  await drawn(page, ['early', 'later', 'every']);
+  const early = await page.evaluate(() => {
+    const clock = document.getElementById('early');
+    return { own: Object.keys(clock), attributes: clock.getAttributeNames().sort() };
+  });
+  assert.deepEqual(early, { own: [], attributes: ['bg', 'id', 'style', 'time', 'width'] });
+  await assertPicture(page, 'early', reference({ width: 100, height: 80, time: [4, 20, 0],
+    pens: [navy, navy, BLACK, BLACK, BLACK] }), 'set before the element was defined');
+
+  // Set on a running clock, the properties redraw it as the attributes do.
+  await page.evaluate(async () => {
+    Object.assign(document.getElementById('later'),
+      { width: 160, height: 120, border: 3, time: '3:15:00', bg: 'navy', fg: 'white' });
+    Object.assign(document.getElementById('every'), { width: 200, height: 200, time: '21:45:10',
+      bg: '#202020', ic: 'rgb(48, 48, 48)', sc: '#c8c8c8', hc: 'rgb(220 40 40)', mc: 'darkgreen' });
+    await new Promise((resolve) => setTimeout(resolve, 0));
+  });
+  await assertPicture(page, 'later', reference({ width: 160, height: 120, border: 3, time: [3, 15, 0],
+    pens: [navy, navy, WHITE, WHITE, WHITE] }), 'later, set by properties');
+  await assertPicture(page, 'every', reference({ width: 200, height: 200, time: [21, 45, 10],
+    pens: [[32, 32, 32], [48, 48, 48], [200, 200, 200], [220, 40, 40], [0, 100, 0]] }), 'every colour set by properties');
+  // Null takes the default again.
+  await page.evaluate(async () => {
+    Object.assign(document.getElementById('later'), { width: null, height: null, border: null, bg: null, fg: null });
+    await new Promise((resolve) => setTimeout(resolve, 0));
+  });
+  await assertPicture(page, 'later', reference({ width: 80, height: 80, time: [3, 15, 0] }), 'later, back to the defaults');
+
+  // Each property: set, the attribute and the value read; null, the
+  // attribute removed and the default read.
+  const roundTrips = {
+    width: [160, '160', 160, 80], height: [120, '120', 120, 80], border: [3, '3', 3, -1],
+    interval: [5, '5', 5, 1], time: ['10:07:30', '10:07:30', '10:07:30', null],
+    timezone: ['Asia/Tokyo', 'Asia/Tokyo', 'Asia/Tokyo', null],
+    ...Object.fromEntries(['bg', 'fg', 'ic', 'sc', 'hc', 'mc'].map((name) => [name, ['navy', 'navy', 'navy', null]])),
+  };
+  // The numbers read as the clock takes the attribute, and set integers as
+  // a built-in element's long attributes do; the others are strings.
+  const reads = [
+    ['width', '160px', 160], ['width', '-5', -5], ['width', 'wide', 80], ['height', ' 42 ', 42],
+    ['border', '', -1], ['border', '-3', -3], ['interval', '0', 1], ['interval', '-2', 1], ['interval', '2.9', 2],
+    ['bg', '', ''], ['time', 'soon', 'soon'],
+  ];
+  const writes = [
+    ['width', 120.7, '120'], ['width', '200', '200'], ['width', '12px', '0'], ['height', Number.NaN, '0'],
+    ['border', -1, '-1'], ['interval', 2 ** 32 + 3, '3'], ['interval', undefined, null],
+    ['bg', 0, '0'], ['fg', '', ''], ['timezone', undefined, null],
+  ];
+  const result = await page.evaluate(({ roundTrips, reads, writes }) => {
+    const clock = document.createElement('quadrantine-clock');
+    const out = { roundTrips: {}, reads: [], writes: [] };
+    for (const [name, [value]] of Object.entries(roundTrips)) {
+      clock[name] = value;
+      const set = [clock.getAttribute(name), clock[name]];
+      clock[name] = null;
+      out.roundTrips[name] = [value, ...set, clock.hasAttribute(name) ? 'still there' : clock[name]];
+    }
+    for (const [name, text] of reads) {
+      clock.setAttribute(name, text);
+      out.reads.push([name, text, clock[name]]);
+    }
+    for (const [name, value] of writes) {
+      clock.setAttribute(name, '7');
+      clock[name] = value;
+      out.writes.push([name, value, clock.getAttribute(name)]);
+    }
+    return out;
+  }, { roundTrips, reads: reads.map(([name, text]) => [name, text]), writes });
+  assert.deepEqual(result, { roundTrips, reads, writes });
+  assert.deepEqual(problems, []);
+  await context.close();
+});
+
 test('a device pixel ratio of 2: twice the pixels, the face drawn at that size', async () => {
   const cases = [
     ['bordered', { width: 100, height: 80, border: 3, time: '8:40:20', hc: 'red' }, 10, 10,
