@@ -101,19 +101,30 @@ function paint(context, list, colours) {
   }
 }
 
-// A colour as given, or the fallback when none is given or, where the
-// browser can tell, it is no CSS colour.
-function colour(value, fallback) {
+// Whether a colour is given: not empty and, where the browser can tell, a
+// CSS colour.
+function given(value) {
   if (value === undefined || value === null || value === '')
-    return fallback;
-  if (globalThis.CSS?.supports && !CSS.supports('color', value))
-    return fallback;
-  return value;
+    return false;
+  return !globalThis.CSS?.supports || CSS.supports('color', value);
+}
+
+// Whether the context paints in that colour.  A canvas ignores a fillStyle
+// it cannot parse, such as var(...) or inherit, and keeps the one before.
+function paints(context, value) {
+  context.fillStyle = '#000000';
+  context.fillStyle = value;
+  const first = context.fillStyle;
+  context.fillStyle = '#ffffff';
+  context.fillStyle = value;
+  return context.fillStyle === first;
 }
 
 // The five pens' colours: bg white and fg black unless given; the inside of
 // the square follows bg, the rim, the hour and the minutes follow fg.
-function penColours({ bg, fg, ic, sc, hc, mc }) {
+// usable(value) gives the colour to paint for a value, or null for none.
+function penColours({ bg, fg, ic, sc, hc, mc }, usable) {
+  const colour = (value, fallback) => (given(value) && usable(value)) || fallback;
   const background = colour(bg, 'white');
   const foreground = colour(fg, 'black');
   // In the library's order of pens: background, inside, square, hour, minute.
@@ -126,15 +137,17 @@ function penColours({ bg, fg, ic, sc, hc, mc }) {
 // not transformed.  Options: hour, minute, second (integers, taken modulo
 // 12, 60, 60), width and height (default the context's canvas), border
 // (pixels; negative or left out: chosen from the size), and the colours
-// bg, fg, ic, sc, hc, mc as any CSS colour.  A size the library refuses
-// throws an Error named QuadfaceError with its message, and draws nothing.
+// bg, fg, ic, sc, hc, mc as any CSS colour the context paints (one it does
+// not counts as not given).  A size the library refuses throws an Error
+// named QuadfaceError with its message, and draws nothing.
 // loadQuadface() must have finished first.
 export function drawFace(context, options = {}) {
   const {
     hour = 0, minute = 0, second = 0,
     width = context.canvas?.width, height = context.canvas?.height, border = -1,
   } = options;
-  paint(context, faceFills(hour, minute, second, width, height, border), penColours(options));
+  const list = faceFills(hour, minute, second, width, height, border);
+  paint(context, list, penColours(options, (value) => (paints(context, value) ? value : null)));
 }
 
 // ---------------------------------------------------------------------------
@@ -218,6 +231,7 @@ export const QuadrantineClock = globalThis.HTMLElement && class QuadrantineClock
 
   #canvas;
   #context;
+  #probe;             // an element of no layout whose style resolves colours
   #settings = null;   // what the attributes and the screen ask for
   #generation = 0;    // bumped on every restart and stop
   #timer = 0;
@@ -232,7 +246,13 @@ export const QuadrantineClock = globalThis.HTMLElement && class QuadrantineClock
     style.textContent = ':host { display: inline-block; line-height: 0 } canvas { display: block }';
     this.#canvas = document.createElement('canvas');
     this.#canvas.setAttribute('part', 'canvas');
-    root.append(style, this.#canvas);
+    // The probe's parent is hidden and has no style of its own, so that
+    // inherit resolves the same way whatever the page gives the element.
+    this.#probe = document.createElement('span');
+    const hidden = document.createElement('div');
+    hidden.hidden = true;
+    hidden.append(this.#probe);
+    root.append(style, this.#canvas, hidden);
     this.#context = this.#canvas.getContext('2d');
     // A property set on the element before this module defined it is an
     // own property that hides the prototype's; set it again through the
@@ -268,6 +288,25 @@ export const QuadrantineClock = globalThis.HTMLElement && class QuadrantineClock
 
   #onRatioChange = () => this.#restart();
 
+  // A colour as the element's style resolves it, for the canvas, which
+  // knows neither the page's custom properties nor the element's colour:
+  // var(--accent) and currentcolor as they are on the element.  Null for a
+  // value that gives no colour there: inherit, initial, a custom property
+  // that is not set.  Such a value makes a property fall back to its
+  // initial value, which for background-color is transparent and for
+  // border-top-color is currentcolor; a colour gives both the same.  (Only
+  // when the element's colour is itself transparent do they agree there.)
+  #resolve(value) {
+    const probe = this.#probe;
+    probe.style.backgroundColor = value;
+    probe.style.borderTopColor = value;
+    const style = getComputedStyle(probe);
+    const resolved = style.backgroundColor;
+    const same = resolved === style.borderTopColor;
+    probe.removeAttribute('style');
+    return same && paints(this.#context, resolved) ? resolved : null;
+  }
+
   #stop() {
     this.#generation++;
     clearTimeout(this.#timer);
@@ -293,7 +332,7 @@ export const QuadrantineClock = globalThis.HTMLElement && class QuadrantineClock
       colours: penColours({
         bg: attribute('bg'), fg: attribute('fg'), ic: attribute('ic'),
         sc: attribute('sc'), hc: attribute('hc'), mc: attribute('mc'),
-      }),
+      }, (value) => this.#resolve(value)),
       interval: attribute('interval'),
       time: null,
       clock: null,

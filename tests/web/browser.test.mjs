@@ -278,6 +278,41 @@ test('each attribute is a property, also when set before the element is defined'
   await context.close();
 });
 
+test('colours the canvas cannot parse: resolved on the element, or not given', async () => {
+  const navy = [0, 0, 128];
+  const tomato = [255, 99, 71];
+  const teal = [0, 128, 128];
+  const gold = [255, 215, 0];
+  const pens = (bg, fg = BLACK, ic = bg) => [bg, ic, fg, fg, fg];
+  const cases = [
+    // id, element attributes, its style, the pens it must paint with
+    ['accent', { bg: 'var(--accent, white)' }, '', pens(tomato)],
+    ['fallback', { bg: 'var(--missing, navy)' }, '', pens(navy)],
+    ['bare', { fg: 'var(--accent)' }, '', pens(WHITE, tomato)],
+    // Where the element sets the custom property, its own value counts.
+    ['own', { bg: 'var(--accent)' }, '--accent: gold', pens(gold)],
+    ['missing', { bg: 'var(--missing)', ic: 'navy' }, '', pens(WHITE, BLACK, navy)],
+    // inherit and initial name no colour: not given, even where the
+    // element has colours to inherit; hc then follows fg.
+    ['inherit', { bg: 'inherit', fg: 'inherit' }, 'color: teal; background: teal; border-color: teal', pens(WHITE)],
+    ['initial', { fg: 'navy', hc: 'initial', bg: 'unset' }, '', pens(WHITE, navy)],
+    ['current', { bg: 'currentcolor', mc: 'currentColor' }, 'color: teal', [teal, teal, BLACK, BLACK, teal]],
+  ];
+  const time = '10:07:30';
+  const clocks = cases.map(([id, attributes], i) => [id, { ...attributes, time }, (i % 5) * 100, Math.floor(i / 5) * 100]);
+  // The styles, from a classic script, which runs before the module.
+  const script = `document.documentElement.style.setProperty('--accent', 'tomato');
+    ${JSON.stringify(cases.map(([id, , style]) => [id, style]))}
+      .forEach(([id, style]) => document.getElementById(id).style.cssText += style);`;
+  const { context, page, problems } = await open(pageWith(clocks, script));
+  await drawn(page, cases.map(([id]) => id));
+  for (const [id, , , expected] of cases)
+    await assertPicture(page, id, reference({ width: 80, height: 80, time: [10, 7, 30], pens: expected }), id);
+
+  assert.deepEqual(problems, []);
+  await context.close();
+});
+
 test('a device pixel ratio of 2: twice the pixels, the face drawn at that size', async () => {
   const cases = [
     ['bordered', { width: 100, height: 80, border: 3, time: '8:40:20', hc: 'red' }, 10, 10,

@@ -272,6 +272,24 @@ test('drawFace takes its size from the canvas unless given', async () => {
   assert.deepEqual(other.painted, context.painted);
 });
 
+test('drawFace: a colour the context does not take counts as not given', async () => {
+  await glue.loadQuadface(wasmBytes);
+  // As a canvas does, the context keeps its fillStyle for one it cannot
+  // parse; before the fix the previous pen's colour was painted instead.
+  const context = recordingContext(80, 80);
+  let style = '#000000';
+  Object.defineProperty(context, 'fillStyle', {
+    get: () => style,
+    set: (value) => {
+      if (!/^(var\(|inherit$)/.test(value))
+        style = value;
+    },
+  });
+  glue.drawFace(context, { hour: 10, minute: 7, second: 30, bg: 'var(--accent)', fg: 'navy', hc: 'inherit' });
+  const [native] = nativeCalls([[10, 7, 30, 80, 80, -1]]);
+  assert.deepEqual(context.painted, expectedPaint(native, 80, ['white', 'white', 'navy', 'navy', 'navy']));
+});
+
 test('the library refuses with its own messages, without the newline', async () => {
   await glue.loadQuadface(wasmBytes);
   const cases = [
