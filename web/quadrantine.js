@@ -90,13 +90,21 @@ function sameFills(a, b) {
   return true;
 }
 
-function paint(context, list, colours) {
+// Paints the fills in their pens' colours.  Fills are blended with what
+// lies beneath, as any drawing on a canvas is, unless replace is set: then
+// each one replaces the pixels it covers, as the library's fills do in an
+// image, so that a colour that is not opaque shows neither the face's own
+// fills beneath it (the inside of the square is filled over its rim) nor
+// the picture before.
+function paint(context, list, colours, replace = false) {
   let current = -1;
   for (let i = 0; i < list.length; i += 5) {
     if (list[i] !== current) {
       current = list[i];
       context.fillStyle = colours[current];
     }
+    if (replace)
+      context.clearRect(list[i + 1], list[i + 2], list[i + 3], list[i + 4]);
     context.fillRect(list[i + 1], list[i + 2], list[i + 3], list[i + 4]);
   }
 }
@@ -396,7 +404,7 @@ export const QuadrantineClock = globalThis.HTMLElement && class QuadrantineClock
       return;
     }
     if (!sameFills(list, this.#lastFills)) {
-      paint(this.#context, list, s.colours);
+      paint(this.#context, list, s.colours, true);
       this.#lastFills = list;
     }
     if (s.time === null)

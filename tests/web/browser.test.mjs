@@ -300,14 +300,41 @@ test('colours the canvas cannot parse: resolved on the element, or not given', a
   ];
   const time = '10:07:30';
   const clocks = cases.map(([id, attributes], i) => [id, { ...attributes, time }, (i % 5) * 100, Math.floor(i / 5) * 100]);
+  // A transparent background, still and running (on the fake clock, in UTC).
+  clocks.push(['clear', { bg: 'transparent', time }, 0, 200], ['running', { bg: 'transparent' }, 100, 200]);
   // The styles, from a classic script, which runs before the module.
   const script = `document.documentElement.style.setProperty('--accent', 'tomato');
     ${JSON.stringify(cases.map(([id, , style]) => [id, style]))}
       .forEach(([id, style]) => document.getElementById(id).style.cssText += style);`;
-  const { context, page, problems } = await open(pageWith(clocks, script));
+  const { context, page, problems } = await open(pageWith(clocks, script), {}, (p) => p.clock.install({ time: T0 - 10_000 }));
   await drawn(page, cases.map(([id]) => id));
   for (const [id, , , expected] of cases)
     await assertPicture(page, id, reference({ width: 80, height: 80, time: [10, 7, 30], pens: expected }), id);
+
+  // transparent is painted as such, also inside the square, which is
+  // filled over its rim, and over the picture before: where quadrix-image
+  // paints a mark colour for the background and the inside, the canvas is
+  // transparent, and the page shows through.
+  const transparent = (time) => {
+    const mark = [1, 2, 3];
+    const marked = reference({ width: 80, height: 80, time, pens: [mark, mark, BLACK, BLACK, BLACK] }).rgb;
+    const rgba = Buffer.alloc(80 * 80 * 4);
+    for (let i = 0, j = 0; i < marked.length; i += 3, j += 4) {
+      if (marked[i] !== 1 || marked[i + 1] !== 2 || marked[i + 2] !== 3)
+        rgba.set([marked[i], marked[i + 1], marked[i + 2], 255], j);
+    }
+    return rgba;
+  };
+  await page.waitForFunction((ids) => ids.every((id) => document.getElementById(id).shadowRoot
+    .querySelector('canvas').getContext('2d').getImageData(0, 0, 80, 80).data.includes(255)), ['clear', 'running']);
+  const clear = await canvasOf(page, 'clear');
+  assert.ok(clear.rgba.equals(transparent([10, 7, 30])), 'transparent: the canvas\'s pixels');
+  const shot = decode(await page.screenshot({ clip: clear.box }));
+  assert.ok(shot.rgb.equals(reference({ width: 80, height: 80, time: [10, 7, 30] }).rgb), 'transparent: the screenshot');
+  // A minute on, the square has moved: none of the earlier pictures shows.
+  await page.clock.pauseAt(T0);
+  await page.clock.runFor(60_000);
+  assert.ok((await canvasOf(page, 'running')).rgba.equals(transparent([12, 35, 56])), 'transparent, a minute on');
 
   assert.deepEqual(problems, []);
   await context.close();
