@@ -55,18 +55,17 @@ void write_one(benchmark::State &state, int format) {
     face_draw(10, 7, 30, size, size, -1);
     output_format = format;
     cookie_io_functions_t counting = {nullptr, count_bytes, nullptr, nullptr};
-    output_file = fopencookie(nullptr, "w", counting);
-    if (output_file == nullptr) {
+    std::FILE *counter = fopencookie(nullptr, "w", counting);
+    if (counter == nullptr) {
         state.SkipWithError("cannot open a counting stream");
         return;
     }
     bytes_written = 0;
     for (auto _ : state)
-        write_image();
-    std::fflush(output_file);
+        write_image(counter, ShownTime{10, 7, 30});
+    std::fflush(counter);
     state.SetBytesProcessed(bytes_written);
-    std::fclose(output_file);
-    output_file = nullptr;
+    std::fclose(counter);
 }
 
 void BM_write_ppm(benchmark::State &state) { write_one(state, FORMAT_PPM); }

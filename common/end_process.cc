@@ -1,4 +1,4 @@
-#include "host.h"
+#include "program.h"
 
 #include <cstdlib>
 

@@ -1,5 +1,5 @@
 #include "end_process_test.h"
-#include "host.h"
+#include "program.h"
 
 #include <cstdio>
 

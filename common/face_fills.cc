@@ -50,10 +50,6 @@ void collect_edges(const FaceFills &a, const FaceFills &b, bool along_x, std::ve
     edges.erase(std::unique(edges.begin(), edges.end()), edges.end());
 }
 
-bool same_box(const Box &a, const Box &b) {
-    return a.x == b.x && a.y == b.y && a.width == b.width && a.height == b.height;
-}
-
 }  // namespace
 
 void record_face(FaceFills &into, int hour, int minute, int second, int width, int height,
@@ -134,33 +130,6 @@ void changed_boxes(const FaceFills &before, const FaceFills &after, std::vector<
         }
         open.swap(still_open);
     }
-}
-
-bool clip_box(Box &box, const Box &clip) {
-    const long long x0 = std::max<long long>(box.x, clip.x);
-    const long long y0 = std::max<long long>(box.y, clip.y);
-    const long long x1 = std::min<long long>(0LL + box.x + box.width, 0LL + clip.x + clip.width);
-    const long long y1 = std::min<long long>(0LL + box.y + box.height, 0LL + clip.y + clip.height);
-    if (x1 <= x0 || y1 <= y0)
-        return false;
-    box = Box{static_cast<int>(x0), static_cast<int>(y0), static_cast<int>(x1 - x0),
-              static_cast<int>(y1 - y0)};
-    return true;
-}
-
-void clip_boxes(std::vector<Box> &boxes, const Box &clip) {
-    std::size_t kept = 0;
-    for (Box box : boxes)
-        if (clip_box(box, clip))
-            boxes[kept++] = box;
-    boxes.resize(kept);
-}
-
-long long box_area(const std::vector<Box> &boxes) {
-    long long area = 0;
-    for (const Box &box : boxes)
-        area += static_cast<long long>(box.width) * box.height;
-    return area;
 }
 
 void paint_fills(const FaceFills &face, const std::uint32_t colours[5], std::uint32_t *pixels,

@@ -1,20 +1,14 @@
 // The face as the list of fills that made it, for the hosts that keep a
 // picture on screen and send only what changed: the fills of one drawing,
 // the places where two drawings differ, and the painting of a list into
-// 32-bit pixels.
-//
-// Boxes here count rows from the top, as X, Wayland and a pixel buffer do:
-// x and y are the top-left pixel, and a box covers width columns and
-// height rows.
+// 32-bit pixels.  Boxes count rows from the top (boxes.h).
 #pragma once
+
+#include "boxes.h"
 
 #include <array>
 #include <cstdint>
 #include <vector>
-
-struct Box {
-    int x, y, width, height;
-};
 
 struct FaceFill {
     int pen;
@@ -52,15 +46,6 @@ bool same_face(const FaceFills &a, const FaceFills &b);
 // from the others.  The boxes do not overlap; out is replaced.
 void changed_boxes(const FaceFills &before, const FaceFills &after, std::vector<Box> &out,
                    const std::uint32_t *colours = nullptr);
-
-// Cuts box down to its part inside clip; false when nothing is left.
-bool clip_box(Box &box, const Box &clip);
-
-// Cuts every box down to its part inside clip, dropping those with none.
-void clip_boxes(std::vector<Box> &boxes, const Box &clip);
-
-// The pixels of the boxes together.
-long long box_area(const std::vector<Box> &boxes);
 
 // Paints the fills of face, each cut to clip, into a buffer of 32-bit
 // pixels whose rows are stride pixels apart, with the colour of each pen.

@@ -1,7 +1,8 @@
 #include "ticks.h"
 
-#include "host.h"
+#include "program.h"
 
+#include <ctime>
 #include <time.h>
 
 namespace {
@@ -30,7 +31,7 @@ std::int64_t wall_clock_ns() {
     return static_cast<std::int64_t>(now.tv_sec) * NANOSECONDS + now.tv_nsec;
 }
 
-std::int64_t wait_for_tick(std::int64_t now_ns, int interval) {
+std::int64_t time_to_next_tick(std::int64_t now_ns, int interval) {
     const std::int64_t period = (interval < 1 ? 1 : interval) * NANOSECONDS;
     // The next multiple strictly after now, also before the epoch.
     std::int64_t into = now_ns % period;
@@ -38,13 +39,4 @@ std::int64_t wait_for_tick(std::int64_t now_ns, int interval) {
         into += period;
     const std::int64_t wait = period - into + LATE_BY;
     return wait < period ? wait : period;
-}
-
-std::int64_t nanoseconds_to_next_tick(int interval) {
-    return wait_for_tick(wall_clock_ns(), interval);
-}
-
-timespec as_timespec(std::int64_t nanoseconds) {
-    return timespec{static_cast<std::time_t>(nanoseconds / NANOSECONDS),
-                    static_cast<long>(nanoseconds % NANOSECONDS)};
 }

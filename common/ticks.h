@@ -5,7 +5,6 @@
 #pragma once
 
 #include <cstdint>
-#include <ctime>
 
 // The local time of day; "Cannot read the local time" ends the process
 // when there is none.
@@ -14,14 +13,7 @@ void read_local_time(int &hour, int &minute, int &second);
 // The wall clock now, in nanoseconds since the epoch.
 std::int64_t wall_clock_ns();
 
-// How long to wait from now until just after the next multiple of
-// interval seconds (at least 1) of the wall clock, in nanoseconds; never
-// longer than the interval itself.
-std::int64_t nanoseconds_to_next_tick(int interval);
-
-// The same wait for a clock that reads the time as now_ns nanoseconds since
-// the epoch.
-std::int64_t wait_for_tick(std::int64_t now_ns, int interval);
-
-// A span of nanoseconds as a time-out for pselect or ppoll.
-timespec as_timespec(std::int64_t nanoseconds);
+// How long a clock that reads the time as now_ns nanoseconds since the
+// epoch has until just after the next multiple of interval seconds (at
+// least 1), in nanoseconds; never longer than the interval itself.
+std::int64_t time_to_next_tick(std::int64_t now_ns, int interval);

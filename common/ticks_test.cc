@@ -37,19 +37,19 @@ TEST(Ticks, WaitsUntilJustAfterTheNextMultiple) {
         {-1500 * MS, 1, 500 * MS + 2 * MS},
     };
     for (const Case &c : cases)
-        EXPECT_EQ(wait_for_tick(c.now, c.interval), c.wait) << c.now << " every " << c.interval;
+        EXPECT_EQ(time_to_next_tick(c.now, c.interval), c.wait) << c.now << " every " << c.interval;
 }
 
 TEST(Ticks, TheLargestIntervalIsAWaitToo) {
     const std::int64_t now = 1767262050LL * S;
-    const std::int64_t wait = wait_for_tick(now, INT_MAX);
+    const std::int64_t wait = time_to_next_tick(now, INT_MAX);
     EXPECT_GT(wait, 0);
     EXPECT_LE(wait, std::int64_t(INT_MAX) * S);
     EXPECT_EQ((now + wait - 2 * MS) % (std::int64_t(INT_MAX) * S), 0);
 }
 
 TEST(Ticks, TheWallClockIsRead) {
-    const std::int64_t wait = nanoseconds_to_next_tick(1);
+    const std::int64_t wait = time_to_next_tick(wall_clock_ns(), 1);
     EXPECT_GT(wait, 0);
     EXPECT_LE(wait, S);
 }

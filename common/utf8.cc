@@ -1,6 +1,6 @@
 #include "utf8.h"
 
-#include "host.h"
+#include "memory.h"
 
 #include <cstring>
 

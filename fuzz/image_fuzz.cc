@@ -18,8 +18,9 @@
 #include "canvas.h"
 #include "end_process_test.h"
 #include "face_layout.h"
-#include "host.h"
+#include "memory.h"
 #include "options.h"
+#include "program.h"
 #include "quadface.h"
 #include "run.h"
 

@@ -1,6 +1,6 @@
 #include "canvas.h"
 
-#include "host.h"
+#include "memory.h"
 #include "options.h"
 #include "quadface.h"
 

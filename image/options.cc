@@ -1,6 +1,10 @@
 #include "options.h"
 
-#include "host.h"
+#include "clock_options.h"
+#include "face_size.h"
+#include "numbers.h"
+#include "program.h"
+#include "quadface.h"
 #include "ticks.h"
 
 #include <cstdio>
@@ -50,8 +54,8 @@ void read_colour(int pen, const char *name) {
 
 void read_size(int &setting, const char *name) {
     setting = read_number(next_arg());
-    if (setting < 21 || setting > MAX_IMAGE_SIZE)
-        fatal_error("%s out of range, must be in [%i, %i]", name, 21, MAX_IMAGE_SIZE);
+    if (setting < FACE_MIN_SIZE || setting > MAX_IMAGE_SIZE)
+        fatal_error("%s out of range, must be in [%i, %i]", name, FACE_MIN_SIZE, MAX_IMAGE_SIZE);
 }
 
 struct FormatOption {
@@ -76,9 +80,7 @@ constexpr ColourOption colour_options[] = {
 // when w names no option.
 bool read_option(const char *w) {
     if (std::strcmp(w, "-border") == 0) {
-        image_border = read_number(next_arg());
-        if (image_border < 0 || image_border > 200)
-            fatal_error("Value for -border out of range");
+        image_border = read_border(next_arg());
         return true;
     }
     if (std::strcmp(w, "-width") == 0) {
@@ -140,16 +142,13 @@ const char usage_text[] =
     "<red>, <green>, <blue> must be 0 - 255\n"
     "\n";
 
-void usage() {
-    std::fprintf(stderr, usage_text, program_name);
-    end_process(1);
-}
+void usage() { show_usage(usage_text); }
 
 void start_options(int argc, char **argv) {
     output_format = FORMAT_PPM;
     std::memcpy(pen_rgb, initial_rgb, sizeof pen_rgb);
-    image_width = 80;
-    image_height = 80;
+    image_width = DEFAULT_FACE_SIZE;
+    image_height = DEFAULT_FACE_SIZE;
     image_border = -1;
     verbose = 1;
     output_path = nullptr;

@@ -1,8 +1,8 @@
 // The command line of quadrix-image: each case is a command line and either
 // the settings it leaves or the exact text and status it ends with.
 #include "end_process_test.h"
-#include "host.h"
 #include "options.h"
+#include "program.h"
 
 #include <gtest/gtest.h>
 

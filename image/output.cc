@@ -1,8 +1,7 @@
 #include "output.h"
 
-#include "host.h"
 #include "options.h"
-#include "writers.h"
+#include "program.h"
 
 #include <fcntl.h>
 #include <sys/mman.h>
@@ -55,6 +54,9 @@ constexpr long PROC_FILESYSTEM = 0x9fa0;
 // The file the picture replaces, links followed, and the new file beside
 // it.  A path too long for these is written in place.
 char final_path[PATH_MAX];
+
+// The stream the picture is written to.
+std::FILE *output_file;
 char temporary[PATH_MAX];
 int old_file = -1;  // the replaced file, open for writing, or -1
 
@@ -403,24 +405,25 @@ void open_in_place() {
 
 }  // namespace
 
-void open_output() {
+std::FILE *open_output() {
     // A write beyond the file size limit fails with "File too large"
     // instead of ending the process with the new file left behind.
     std::signal(SIGXFSZ, SIG_IGN);
     if (output_path == nullptr) {
         output_file = stdout;
-        return;
+        return output_file;
     }
     if (!open_replacement())
         open_in_place();
     if (verbose)
         std::fprintf(stderr, "Writing to file \"%s\"\n", output_path);
+    return output_file;
 }
 
-void close_output() {
+void close_output(int write_error) {
     // The first error wins: a failed row write, then the final flush, then
     // any other write that left the stream's error flag, then the close.
-    int error = output_error;
+    int error = write_error;
     if (std::fflush(output_file) != 0 && error == 0)
         error = errno;
     if (std::ferror(output_file) && error == 0)

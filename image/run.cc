@@ -1,9 +1,10 @@
 #include "run.h"
 
 #include "canvas.h"
-#include "host.h"
+#include "memory.h"
 #include "options.h"
 #include "output.h"
+#include "program.h"
 #include "quadface.h"
 #include "writers.h"
 
@@ -14,19 +15,13 @@ void run_image(int argc, char **argv) {
     parse_options();
     alloc_canvas();
 
-    int hour;
-    int minute;
-    int second;
-    time_to_show(hour, minute, second);
-    shown_hour = hour;
-    shown_minute = minute;
-    shown_second = second;
+    ShownTime time;
+    time_to_show(time.hour, time.minute, time.second);
 
     // Drawn before the output is opened: a run that fails never creates or
     // truncates the output file.
-    face_draw(hour, minute, second, image_width, image_height, image_border);
+    face_draw(time.hour, time.minute, time.second, image_width, image_height, image_border);
 
-    open_output();
-    write_image();
-    close_output();
+    std::FILE *out = open_output();
+    close_output(write_image(out, time));
 }

@@ -1,8 +1,9 @@
 #include "writers.h"
 
 #include "canvas.h"
-#include "host.h"
+#include "memory.h"
 #include "options.h"
+#include "program.h"
 #include "quadface.h"
 
 #include <png.h>
@@ -14,13 +15,12 @@
 #include <cstdlib>
 #include <cstring>
 
-std::FILE *output_file;
-int output_error;
-int shown_hour;
-int shown_minute;
-int shown_second;
-
 namespace {
+
+// Where the writer of this run writes, and the errno of its first write
+// that failed, or 0.
+std::FILE *sink;
+int sink_error;
 
 // Each writer encodes a run of rows that share their pens once, then writes
 // it as often as the run is long, several rows to one fwrite, in pieces of
@@ -55,8 +55,8 @@ void progress(const char *line) {
 void put(const unsigned char *bytes, std::size_t size) {
     if (size == 0)
         return;
-    if (std::fwrite(bytes, 1, size, output_file) != size && output_error == 0)
-        output_error = errno;
+    if (std::fwrite(bytes, 1, size, sink) != size && sink_error == 0)
+        sink_error = errno;
 }
 
 // bytes, times over.
@@ -164,7 +164,7 @@ unsigned char *put_le32(unsigned char *out, unsigned long value) {
 // libpng writes through put, like the other writers, and takes its memory
 // (zlib's included) through xmalloc, so that a failed allocation ends the
 // run with "Out of memory".  Writing cannot fail inside the library: a
-// failed write is kept in output_error for close_output.
+// failed write is kept in sink_error, for the caller.
 void png_put(png_structp, png_bytep data, std::size_t size) { put(data, size); }
 void png_no_flush(png_structp) {}
 [[noreturn]] void png_failed(png_structp, png_const_charp message) {
@@ -178,11 +178,9 @@ void png_give_back(png_structp, png_voidp block) { std::free(block); }
 // face compresses so well that it is mostly one chunk.
 constexpr std::size_t PNG_CHUNK = 256 * 1024;
 
-}  // namespace
-
 void write_xpm() {
     progress("Writing XPM\n");
-    std::fprintf(output_file,
+    std::fprintf(sink,
                  "/* XPM */\n"
                  "static char *Quadrix[] = {\n"
                  "/* width height num_colors chars_per_pixel */\n"
@@ -190,9 +188,9 @@ void write_xpm() {
                  "/* colors */\n",
                  image_width, image_height);
     for (int pen = 0; pen < 5; pen++)
-        std::fprintf(output_file, "\"%c c #%02x%02x%02x\",\n", pen_chars[pen],
+        std::fprintf(sink, "\"%c c #%02x%02x%02x\",\n", pen_chars[pen],
                      pen_rgb[pen][0], pen_rgb[pen][1], pen_rgb[pen][2]);
-    std::fputs("/* pixels */\n", output_file);
+    std::fputs("/* pixels */\n", sink);
 
     // A pixel line: a double quote, a character a pixel, then "\",\n", or
     // "\"\n" for the bottom row, the last line.
@@ -216,12 +214,12 @@ void write_xpm() {
             put(line, width + 3);
         }
     }
-    std::fputs("};\n", output_file);
+    std::fputs("};\n", sink);
 }
 
 void write_ppm() {
     progress("Writing PPM\n");
-    std::fprintf(output_file, "P6\n%i %i\n255\n", image_width, image_height);
+    std::fprintf(sink, "P6\n%i %i\n255\n", image_width, image_height);
 
     // Each pen's three bytes, stored four at a time: the fourth lands where
     // the next pixel begins, or in the spare byte after the line.
@@ -247,7 +245,7 @@ void write_ppm() {
 
 void write_xbm() {
     progress("Writing XBM\n");
-    std::fprintf(output_file,
+    std::fprintf(sink,
                  "#define Quadrix_width %i\n"
                  "#define Quadrix_height %i\n"
                  "static char Quadrix_bits[] = {\n",
@@ -291,12 +289,12 @@ void write_xbm() {
         }
     }
     if (count % 15 != 0)
-        std::fputc('\n', output_file);
+        std::fputc('\n', sink);
 }
 
 void write_pbm() {
     progress("Writing PBM\n");
-    std::fprintf(output_file, "P4\n%i %i\n", image_width, image_height);
+    std::fprintf(sink, "P4\n%i %i\n", image_width, image_height);
     const std::size_t size = static_cast<std::size_t>(canvas_columns / 8);
     unsigned char *line = room(encoded, size);
     for (int y = image_height - 1; y >= 0;) {
@@ -423,7 +421,7 @@ void write_png() {
     png_destroy_write_struct(&png, &info);
 }
 
-void write_svg() {
+void write_svg(const ShownTime &time) {
     progress("Writing SVG\n");
     int count;
     const FillRecord *fills = canvas_fills(count);
@@ -443,8 +441,8 @@ void write_svg() {
         "<svg xmlns=\"http://www.w3.org/2000/svg\" version=\"1.1\" width=\"%i\" "
         "height=\"%i\" viewBox=\"0 0 %i %i\" shape-rendering=\"crispEdges\">\n"
         "<title>%i:%02i:%02i</title>\n",
-        image_width, image_height, image_width, image_height, shown_hour, shown_minute,
-        shown_second);
+        image_width, image_height, image_width, image_height, time.hour, time.minute,
+        time.second);
     for (int i = 0; i < count; i++) {
         const FillRecord &fill = fills[i];
         const int *rgb = pen_rgb[fill.pen];
@@ -458,7 +456,11 @@ void write_svg() {
     put(reinterpret_cast<unsigned char *>(text), static_cast<std::size_t>(length));
 }
 
-void write_image() {
+}  // namespace
+
+int write_image(std::FILE *out, const ShownTime &time) {
+    sink = out;
+    sink_error = 0;
     switch (output_format) {
     case FORMAT_XBM: write_xbm(); break;
     case FORMAT_XPM: write_xpm(); break;
@@ -466,7 +468,9 @@ void write_image() {
     case FORMAT_BMP: write_bmp(0); break;
     case FORMAT_BMPWIN: write_bmp(1); break;
     case FORMAT_PNG: write_png(); break;
-    case FORMAT_SVG: write_svg(); break;
+    case FORMAT_SVG: write_svg(time); break;
     default: write_ppm(); break;
     }
+    sink = nullptr;
+    return sink_error;
 }

@@ -1,5 +1,5 @@
 // The writers' exact bytes for small canvases, written to a temporary file
-// through output_file as the program writes its image.
+// as the program writes its image.
 #include "canvas.h"
 #include "options.h"
 #include "quadface.h"
@@ -32,22 +32,19 @@ void put_pen(int x, int y, int pen) {
     face_fill(x, y, x, y);
 }
 
-std::string written(int format) {
+std::string written(int format, const ShownTime &time = {0, 0, 0}) {
     output_format = format;
-    output_error = 0;
-    output_file = std::tmpfile();
-    EXPECT_NE(output_file, nullptr);
-    write_image();
-    EXPECT_EQ(std::fflush(output_file), 0);
-    EXPECT_EQ(output_error, 0);
-    std::rewind(output_file);
+    std::FILE *file = std::tmpfile();
+    EXPECT_NE(file, nullptr);
+    EXPECT_EQ(write_image(file, time), 0);
+    EXPECT_EQ(std::fflush(file), 0);
+    std::rewind(file);
     std::string bytes;
     char block[4096];
     std::size_t n;
-    while ((n = std::fread(block, 1, sizeof block, output_file)) > 0)
+    while ((n = std::fread(block, 1, sizeof block, file)) > 0)
         bytes.append(block, n);
-    std::fclose(output_file);
-    output_file = nullptr;
+    std::fclose(file);
     return bytes;
 }
 
@@ -419,10 +416,7 @@ INSTANTIATE_TEST_SUITE_P(
 // top; the fill of the whole image first.
 TEST(Svg, ExactText) {
     make_colour_fixture();
-    shown_hour = 0;
-    shown_minute = 7;
-    shown_second = 5;
-    EXPECT_EQ(written(FORMAT_SVG),
+    EXPECT_EQ(written(FORMAT_SVG, {0, 7, 5}),
               "<?xml version=\"1.0\" encoding=\"UTF-8\"?>\n"
               "<svg xmlns=\"http://www.w3.org/2000/svg\" version=\"1.1\" width=\"3\" "
               "height=\"2\" viewBox=\"0 0 3 2\" shape-rendering=\"crispEdges\">\n"
@@ -439,10 +433,7 @@ TEST(Svg, ExactText) {
 TEST(Svg, SizeDoesNotGrowWithThePicture) {
     make_canvas(8192, 8192);
     face_draw(10, 7, 30, 8192, 8192, -1);
-    shown_hour = 23;
-    shown_minute = 59;
-    shown_second = 59;
-    const std::string svg = written(FORMAT_SVG);
+    const std::string svg = written(FORMAT_SVG, {23, 59, 59});
     EXPECT_LT(svg.size(), 4096u);
     EXPECT_NE(svg.find("width=\"8192\" height=\"8192\" viewBox=\"0 0 8192 8192\""),
               std::string::npos);

@@ -1,7 +1,8 @@
 #include "buffers.h"
 
 #include "connection.h"
-#include "host.h"
+#include "memory.h"
+#include "program.h"
 
 #include <fcntl.h>
 #include <sys/mman.h>
@@ -14,7 +15,7 @@ namespace {
 
 void on_release(void *data, wl_buffer *) { static_cast<Buffer *>(data)->busy = false; }
 
-const wl_buffer_listener buffer_listener = {on_release};
+const wl_buffer_listener buffer_listener = {.release = on_release};
 
 void destroy_buffer(Buffer &buffer) {
     if (buffer.buffer == nullptr)
@@ -70,7 +71,7 @@ void make_buffer(Buffer &buffer, int width, int height) {
 
 }  // namespace
 
-Buffer *free_buffer(Buffers &buffers, int width, int height) {
+Buffer *unused_buffer(Buffers &buffers, int width, int height) {
     for (Buffer &buffer : buffers)
         if (buffer.buffer != nullptr && !buffer.busy && buffer.width == width &&
             buffer.height == height)

@@ -29,7 +29,7 @@ using Buffers = std::array<Buffer, BUFFERS_PER_SURFACE>;
 // a free one of another size or in an empty place.  Null when the
 // compositor holds them all.  Memory that cannot be had ends the process
 // with "Out of memory".  A buffer's bytes must fit in an int32.
-Buffer *free_buffer(Buffers &buffers, int width, int height);
+Buffer *unused_buffer(Buffers &buffers, int width, int height);
 
 // Lets go of every buffer, held or not.
 void destroy_buffers(Buffers &buffers);

@@ -1,16 +1,17 @@
 #include "connection.h"
 
-#include "host.h"
-#include "options.h"
-#include "surfaces.h"
 #include "layer_shell.h"
+#include "memory.h"
+#include "options.h"
+#include "program.h"
+#include "surfaces.h"
 #include "xdg-shell-client-protocol.h"
 
 #include <cerrno>
 #include <cstdlib>
 #include <cstring>
 
-wl_display *display;
+wl_display *wayland_display;
 wl_compositor *compositor;
 wl_shm *shm;
 xdg_wm_base *wm_base;
@@ -31,7 +32,7 @@ std::uint32_t lower(std::uint32_t a, std::uint32_t b) { return a < b ? a : b; }
 
 void on_ping(void *, xdg_wm_base *base, std::uint32_t serial) { xdg_wm_base_pong(base, serial); }
 
-const xdg_wm_base_listener wm_base_listener = {on_ping};
+const xdg_wm_base_listener wm_base_listener = {.ping = on_ping};
 
 void on_geometry(void *, wl_output *, std::int32_t, std::int32_t, std::int32_t, std::int32_t,
                  std::int32_t, const char *, const char *, std::int32_t) {}
@@ -45,9 +46,7 @@ void on_scale(void *data, wl_output *, std::int32_t factor) {
 void on_name(void *data, wl_output *, const char *name) {
     Output *output = static_cast<Output *>(data);
     std::free(output->name);
-    const std::size_t length = std::strlen(name);
-    output->name = static_cast<char *>(xmalloc(length + 1));
-    std::memcpy(output->name, name, length + 1);
+    output->name = copy_string(name);
 }
 
 void on_description(void *, wl_output *, const char *) {}
@@ -59,8 +58,14 @@ void on_done(void *data, wl_output *) {
     output_changed(*output);
 }
 
-const wl_output_listener output_listener = {on_geometry, on_mode,  on_done,
-                                            on_scale,    on_name,  on_description};
+const wl_output_listener output_listener = {
+    .geometry = on_geometry,
+    .mode = on_mode,
+    .done = on_done,
+    .scale = on_scale,
+    .name = on_name,
+    .description = on_description,
+};
 
 void add_output(std::uint32_t global, std::uint32_t version) {
     // Names are what -output goes by; without them no output could be
@@ -120,7 +125,10 @@ void on_global_remove(void *, wl_registry *, std::uint32_t global) {
     }
 }
 
-const wl_registry_listener registry_listener = {on_global, on_global_remove};
+const wl_registry_listener registry_listener = {
+    .global = on_global,
+    .global_remove = on_global_remove,
+};
 
 // The display's name as libwayland looks for it.
 const char *name_tried() {
@@ -132,7 +140,7 @@ const char *name_tried() {
 }
 
 void round_trip() {
-    if (wl_display_roundtrip(display) < 0)
+    if (wl_display_roundtrip(wayland_display) < 0)
         connection_lost();
 }
 
@@ -140,11 +148,11 @@ void round_trip() {
 
 void connect_to_compositor() {
     // An empty name leaves the choice to WAYLAND_DISPLAY, as for X.
-    display = wl_display_connect(display_name != nullptr && display_name[0] != '\0' ? display_name
-                                                                                   : nullptr);
-    if (display == nullptr)
+    wayland_display = wl_display_connect(
+        display_name != nullptr && display_name[0] != '\0' ? display_name : nullptr);
+    if (wayland_display == nullptr)
         fatal_error("Cannot connect to the Wayland compositor [%s]", name_tried());
-    registry = wl_display_get_registry(display);
+    registry = wl_display_get_registry(wayland_display);
     wl_registry_add_listener(registry, &registry_listener, nullptr);
     // The globals, then what the bound ones tell at once: the outputs'
     // names and scales.
@@ -173,11 +181,11 @@ Output *output_of(wl_output *output) {
 }
 
 void connection_lost() {
-    const int error = wl_display_get_error(display);
+    const int error = wl_display_get_error(wayland_display);
     if (error == EPROTO) {
         const wl_interface *interface = nullptr;
         std::uint32_t id = 0;
-        const std::uint32_t code = wl_display_get_protocol_error(display, &interface, &id);
+        const std::uint32_t code = wl_display_get_protocol_error(wayland_display, &interface, &id);
         fatal_error("The Wayland compositor reported error %u on %s@%u", code,
                     interface != nullptr ? interface->name : "an object", id);
     }
@@ -207,7 +215,7 @@ void disconnect_from_compositor() {
     compositor = nullptr;
     wl_registry_destroy(registry);
     registry = nullptr;
-    wl_display_flush(display);
-    wl_display_disconnect(display);
-    display = nullptr;
+    wl_display_flush(wayland_display);
+    wl_display_disconnect(wayland_display);
+    wayland_display = nullptr;
 }

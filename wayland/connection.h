@@ -11,7 +11,7 @@ struct xdg_wm_base;
 struct zwlr_layer_shell_v1;
 struct Surface;
 
-extern wl_display *display;
+extern wl_display *wayland_display;
 extern wl_compositor *compositor;
 extern wl_shm *shm;
 extern xdg_wm_base *wm_base;           // null until bound, and with -background

@@ -17,7 +17,10 @@ static void on_closed(void *data, struct zwlr_layer_surface_v1 *layer) {
     background_closed(data);
 }
 
-static const struct zwlr_layer_surface_v1_listener layer_listener = {on_configure, on_closed};
+static const struct zwlr_layer_surface_v1_listener layer_listener = {
+    .configure = on_configure,
+    .closed = on_closed,
+};
 
 int is_layer_shell(const char *interface) {
     return strcmp(interface, zwlr_layer_shell_v1_interface.name) == 0;

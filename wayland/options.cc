@@ -1,7 +1,7 @@
 #include "options.h"
 
-#include "command_line.h"
-#include "host.h"
+#include "face_size.h"
+#include "program.h"
 
 #include <climits>
 #include <cstdio>
@@ -11,28 +11,17 @@ int window_width;
 int window_height;
 bool background;
 std::vector<const char *> output_names;
-const char *display_name;
-const char *window_app_id;
-const char *window_title;
 
 namespace {
 
-const char usage_text[] =
-    "\nQuadrantine -- version 1.0d\n"
-    "\nUsage: %s [-geometry <width>x<height>] [-border <borderwidth>]\n"
-    "\t[-interval <seconds>]\n"
-    "\t[-bg <colour>] [-fg <colour>]\n"
-    "\t[-hc <colour>] [-mc <colour>] [-sc <colour>] [-ic <colour>]\n"
-    "\t[-background] [-output <name>]\n"
-    "\t[-display <name>]\n"
-    "\t[-name <name>] [-title <text>]\n"
-    "\t[-help] [-version]\n"
-    "\n"
+constexpr ClockUsage USAGE = {
+    "quadrix-wayland",
+    "[-geometry <width>x<height>] ",
+    "\t[-background] [-output <name>]\n",
+    true,
     "\t-background : the clock as the background of every output\n"
-    "\t-output : only on the output of that name (repeatable)\n"
-    "\n";
-
-constexpr int DEFAULT_SIZE = 80;
+    "\t-output : only on the output of that name (repeatable)\n",
+};
 
 const char *geometry;
 
@@ -59,13 +48,9 @@ bool read_offset(const char *&text) {
 
 // Brings a size asked for into the range the window can have.
 int limited(int size) {
-    size = at_least_minimum(size);
+    size = at_least_smallest_face(size, border);
     return size > LARGEST_WINDOW ? LARGEST_WINDOW : size;
 }
-
-[[noreturn]] void help() { print_and_end(usage_text, program_name); }
-
-[[noreturn]] void version() { print_and_end("quadrix-wayland %s\n", QUADRIX_VERSION); }
 
 bool is(const char *word, const char *option) { return std::strcmp(word, option) == 0; }
 
@@ -91,46 +76,25 @@ bool read_geometry(const char *text, int &width, int &height) {
     return true;
 }
 
-void usage() {
-    std::fprintf(stderr, usage_text, program_name);
-    end_process(1);
-}
+void usage() { clock_usage(USAGE); }
 
 void parse_options(int argc, char **argv) {
+    reset_clock_options();
     geometry = nullptr;
-    border = -1;
-    interval = 10;
     background = false;
     output_names.clear();
-    display_name = nullptr;
-    window_app_id = nullptr;
-    window_title = nullptr;
-    clear_colour_options();
 
     for (int i = 1; i < argc; i++) {
         const char *word = argv[i];
-        if (take_colour_option(argc, argv, i))
+        if (take_face_option(argc, argv, i) || take_window_option(argc, argv, i) ||
+            take_help_option(word, USAGE))
             continue;
-        if (is(word, "-display"))
-            display_name = option_value(argc, argv, i);
-        else if (is(word, "-name"))
-            window_app_id = option_value(argc, argv, i);
-        else if (is(word, "-title"))
-            window_title = option_value(argc, argv, i);
-        else if (is(word, "-geometry"))
+        if (is(word, "-geometry"))
             geometry = option_value(argc, argv, i);
-        else if (is(word, "-border"))
-            border = read_border(option_value(argc, argv, i));
-        else if (is(word, "-interval"))
-            interval = read_interval(option_value(argc, argv, i));
         else if (is(word, "-output"))
             output_names.push_back(option_value(argc, argv, i));
         else if (is(word, "-background"))
             background = true;
-        else if (is(word, "-help") || is(word, "--help"))
-            help();
-        else if (is(word, "-version") || is(word, "--version"))
-            version();
         else
             usage();
     }
@@ -141,8 +105,8 @@ void parse_options(int argc, char **argv) {
         fatal_error("-output cannot be used without -background");
 
     // A geometry that cannot be read is ignored, as X programs do.
-    int width = DEFAULT_SIZE;
-    int height = DEFAULT_SIZE;
+    int width = DEFAULT_FACE_SIZE;
+    int height = DEFAULT_FACE_SIZE;
     if (geometry != nullptr)
         read_geometry(geometry, width, height);
     window_width = limited(width);

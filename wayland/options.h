@@ -1,7 +1,7 @@
 // The command line of quadrix-wayland and the settings it fills.
 #pragma once
 
-#include "command_line.h"  // border, interval, the colour options, the smallest face
+#include "clock_options.h"  // border, interval, the colours, -display, -name, -title
 
 #include <vector>
 
@@ -10,19 +10,11 @@ constexpr int LARGEST_WINDOW = 8192;
 
 // Settings: set by parse_options only, read-only once it has returned.
 extern int window_width;    // asked for when the compositor leaves the size
-extern int window_height;   // to the clock; 80 by 80 by default
+extern int window_height;   // to the clock; the default face size otherwise
 extern bool background;     // a background surface on every output
 // With -background: the outputs to cover, as -output named them; empty
 // for every output.
 extern std::vector<const char *> output_names;
-
-// The Wayland display to connect to, or null: the one WAYLAND_DISPLAY
-// names.
-extern const char *display_name;
-
-// The window's app_id and title, or null for the program's name.
-extern const char *window_app_id;
-extern const char *window_title;
 
 // Puts every setting back to its initial value, then reads argv from its
 // second entry on.  Ends the process on a bad command line, when

@@ -1,5 +1,5 @@
-#include "host.h"
 #include "options.h"
+#include "program.h"
 #include "run_to_end_test.h"
 
 #include <gtest/gtest.h>
@@ -53,7 +53,7 @@ TEST(WaylandOptions, Defaults) {
     EXPECT_EQ(interval, 10);
     EXPECT_FALSE(background);
     EXPECT_TRUE(output_names.empty());
-    for (const char *setting : {display_name, window_app_id, window_title, bg_name, fg_name,
+    for (const char *setting : {display_name, clock_name, window_title, bg_name, fg_name,
                                 hc_name, mc_name, sc_name, ic_name})
         EXPECT_EQ(setting, nullptr);
 }
@@ -72,7 +72,7 @@ TEST(WaylandOptions, TextValuesAndRepeats) {
     EXPECT_EQ(text(sc_name), "Light Goldenrod Yellow");
     EXPECT_EQ(text(ic_name), "gray20");
     EXPECT_EQ(text(display_name), "wayland-9");
-    EXPECT_EQ(text(window_app_id), "clock");
+    EXPECT_EQ(text(clock_name), "clock");
     EXPECT_EQ(text(window_title), "-background");
     EXPECT_FALSE(background);
 
@@ -210,18 +210,6 @@ TEST(WaylandOptions, HelpAndVersion) {
         EXPECT_EQ(output, c.output) << *c.words.begin();
         EXPECT_EQ(errors, c.errors) << *c.words.begin();
     }
-}
-
-TEST(WaylandOptions, MinimumSize) {
-    ASSERT_EQ(parse({}), -1);
-    EXPECT_EQ(minimum_size(), 21);
-    EXPECT_EQ(at_least_minimum(5), 21);
-    EXPECT_EQ(at_least_minimum(300), 300);
-    ASSERT_EQ(parse({"-border", "0"}), -1);
-    EXPECT_EQ(minimum_size(), 21);
-    ASSERT_EQ(parse({"-border", "10"}), -1);
-    EXPECT_EQ(minimum_size(), 41);
-    EXPECT_EQ(at_least_minimum(40), 41);
 }
 
 }  // namespace

@@ -1,11 +1,12 @@
 #include "surfaces.h"
 
 #include "connection.h"
-#include "host.h"
+#include "face_size.h"
+#include "layer_shell.h"
 #include "options.h"
+#include "program.h"
 #include "ticks.h"
 #include "utf8.h"
-#include "layer_shell.h"
 #include "xdg-shell-client-protocol.h"
 
 #include <algorithm>
@@ -83,7 +84,7 @@ void on_leave(void *data, wl_surface *, wl_output *left) {
     update_window_scale();
 }
 
-const wl_surface_listener surface_listener = {on_enter, on_leave};
+const wl_surface_listener surface_listener = {.enter = on_enter, .leave = on_leave};
 
 // A configure gives the size in the compositor's coordinates.
 void take_size(Surface &surface, int width, int height) {
@@ -109,8 +110,12 @@ void on_toplevel_bounds(void *, xdg_toplevel *, std::int32_t, std::int32_t) {}
 
 void on_toplevel_capabilities(void *, xdg_toplevel *, wl_array *) {}
 
-const xdg_toplevel_listener toplevel_listener = {on_toplevel_configure, on_toplevel_close,
-                                                 on_toplevel_bounds, on_toplevel_capabilities};
+const xdg_toplevel_listener toplevel_listener = {
+    .configure = on_toplevel_configure,
+    .close = on_toplevel_close,
+    .configure_bounds = on_toplevel_bounds,
+    .wm_capabilities = on_toplevel_capabilities,
+};
 
 void on_xdg_configure(void *data, xdg_surface *xdg, std::uint32_t serial) {
     Surface *surface = static_cast<Surface *>(data);
@@ -118,7 +123,7 @@ void on_xdg_configure(void *data, xdg_surface *xdg, std::uint32_t serial) {
     take_size(*surface, surface->pending_width, surface->pending_height);
 }
 
-const xdg_surface_listener xdg_listener = {on_xdg_configure};
+const xdg_surface_listener xdg_listener = {.configure = on_xdg_configure};
 
 Surface *new_surface() {
     Surface *surface = new Surface{};
@@ -161,8 +166,8 @@ void draw(Surface &surface, int hour, int minute, int second) {
     const int height = static_cast<int>(high);
     // A surface smaller than the face allows shows the top left of the
     // smallest face.
-    record_face(face, hour, minute, second, at_least_minimum(width), at_least_minimum(height),
-                border, 0, 0);
+    record_face(face, hour, minute, second, at_least_smallest_face(width, border),
+                at_least_smallest_face(height, border), border, 0, 0);
     const Box whole{0, 0, width, height};
     changed_boxes(surface.committed, face, damage, pen_colours);
     clip_boxes(damage, whole);
@@ -174,7 +179,7 @@ void draw(Surface &surface, int hour, int minute, int second) {
         surface.waiting = false;
         return;
     }
-    Buffer *buffer = free_buffer(surface.buffers, width, height);
+    Buffer *buffer = unused_buffer(surface.buffers, width, height);
     surface.waiting = buffer == nullptr;
     if (buffer == nullptr)
         return;
@@ -219,10 +224,11 @@ void create_window() {
     char *text = utf8_copy(window_title != nullptr ? window_title : program_name, &length);
     xdg_toplevel_set_title(window->toplevel, text);
     std::free(text);
-    text = utf8_copy(window_app_id != nullptr ? window_app_id : program_name, &length);
+    text = utf8_copy(clock_name != nullptr ? clock_name : program_name, &length);
     xdg_toplevel_set_app_id(window->toplevel, text);
     std::free(text);
-    xdg_toplevel_set_min_size(window->toplevel, minimum_size(), minimum_size());
+    xdg_toplevel_set_min_size(window->toplevel, smallest_face_size(border),
+                              smallest_face_size(border));
     wl_surface_commit(window->surface);
 }
 

@@ -2,8 +2,10 @@
 // _NET_WM_ICON holds the face at a few sizes in the clock's colours.
 #pragma once
 
-// Reads the pens' colours for the icons; after alloc_colours.
-void init_icons();
+#include <X11/Xlib.h>
+
+// The icons go on window, in the pens' colours; after choose_pen_pixels.
+void init_icons(Window window);
 
 // Draws the icons for the time and rewrites the property when one of them
 // has changed since the last time.

@@ -3,40 +3,34 @@
 // and quits when the window manager asks the window to close.  With -root
 // it draws the desktop background instead (root.cc).
 
-#include "display.h"
-#include "host.h"
+#include "clock_options.h"
+#include "connection.h"
+#include "memory.h"
 #include "options.h"
+#include "program.h"
 #include "root.h"
-#include "surface.h"
-#include "ticks.h"
+#include "wait.h"
+#include "window.h"
+#include "window_picture.h"
 
 #include <X11/Xlib.h>
 
-#include <sys/select.h>
-
 namespace {
 
-bool recreate_pixmap = true;
 bool exposed = false;
 bool running = true;
 XEvent event;
 
 // Reads every event that has arrived.
 void handle_events() {
-    while (XPending(display) != 0) {
-        XNextEvent(display, &event);
-        if (event.type == ConfigureNotify) {
-            // A window made smaller than the face allows still gets the
-            // smallest face, clipped by the copies.
-            width = at_least_minimum(event.xconfigure.width);
-            height = at_least_minimum(event.xconfigure.height);
-            recreate_pixmap = true;
-        } else if (event.type == Expose) {
+    while (XPending(x_display) != 0) {
+        XNextEvent(x_display, &event);
+        if (event.type == ConfigureNotify)
+            resize_window_picture(event.xconfigure.width, event.xconfigure.height);
+        else if (event.type == Expose)
             exposed = true;
-        } else if (event.type == ClientMessage &&
-                   static_cast<Atom>(event.xclient.data.l[0]) == wm_delete_window) {
+        else if (is_close_request(event))
             running = false;
-        }
     }
 }
 
@@ -51,35 +45,28 @@ int main(int argc, char **argv) {
     open_display();
     init_window();
 
-    const int connection = ConnectionNumber(display);
     while (running) {
         // A new pixmap is drawn and copied whole; otherwise only what
         // changed is sent, and an Expose gets the whole picture again.
-        if (recreate_pixmap)
-            create_pixmap();
-        draw_clock();
-        if (exposed && !recreate_pixmap)
+        const bool whole = update_window_picture();
+        if (exposed && !whole)
             show_whole_picture();
-        recreate_pixmap = false;
         exposed = false;
 
-        XFlush(display);
+        XFlush(x_display);
         // Xlib may have read events while it sent the drawing; they wait
-        // in its own queue, where select cannot see them, and would leave
+        // in its own queue, where the wait cannot see them, and would leave
         // the window with a stale picture until the time-out.  XPending
         // finds them without blocking.  Interrupted or not, whatever has
         // arrived is then read and the clock is brought up to date.
-        const timespec timeout = as_timespec(nanoseconds_to_next_tick(interval));
-        fd_set readable;
-        FD_ZERO(&readable);
-        FD_SET(connection, &readable);
-        if (XPending(display) == 0 &&
-            pselect(connection + 1, &readable, nullptr, nullptr, &timeout, nullptr) == 0)
+        pollfd connection{ConnectionNumber(x_display), POLLIN, 0};
+        bool tick = false;
+        if (XPending(x_display) == 0 && wait_for_tick(&connection, 1, interval, tick) == 0)
             continue;
         handle_events();
     }
 
-    free_surface();
-    XCloseDisplay(display);
+    free_window_picture();
+    XCloseDisplay(x_display);
     return 0;
 }

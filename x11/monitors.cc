@@ -1,6 +1,6 @@
 #include "monitors.h"
 
-#include "display.h"
+#include "connection.h"
 
 #include <X11/extensions/Xinerama.h>
 #include <X11/extensions/Xrandr.h>
@@ -18,15 +18,14 @@ bool server_has(const char *extension) {
     int opcode = 0;
     int event_base = 0;
     int error_base = 0;
-    return XQueryExtension(display, extension, &opcode, &event_base, &error_base) != 0;
+    return XQueryExtension(x_display, extension, &opcode, &event_base, &error_base) != 0;
 }
 
 void add_monitor(std::vector<Box> &monitors, Box box) {
     if (box.width <= 0 || box.height <= 0)
         return;
     for (const Box &known : monitors)
-        if (known.x == box.x && known.y == box.y && known.width == box.width &&
-            known.height == box.height)
+        if (same_box(known, box))
             return;
     monitors.push_back(box);
 }
@@ -38,11 +37,11 @@ void watch_monitors() {
     int major = 0;
     int minor = 0;
     have_randr = server_has("RANDR") &&
-                 XRRQueryExtension(display, &randr_event_base, &error_base) != 0 &&
-                 XRRQueryVersion(display, &major, &minor) != 0;
+                 XRRQueryExtension(x_display, &randr_event_base, &error_base) != 0 &&
+                 XRRQueryVersion(x_display, &major, &minor) != 0;
     have_monitors = have_randr && (major > 1 || (major == 1 && minor >= 5));
     if (have_randr)
-        XRRSelectInput(display, root_window,
+        XRRSelectInput(x_display, root_window,
                        RRScreenChangeNotifyMask | RRCrtcChangeNotifyMask |
                            RROutputChangeNotifyMask);
 }
@@ -61,7 +60,7 @@ void read_monitors(int root_width, int root_height, std::vector<Box> &monitors) 
     monitors.clear();
     if (have_monitors) {
         int count = 0;
-        XRRMonitorInfo *found = XRRGetMonitors(display, root_window, True, &count);
+        XRRMonitorInfo *found = XRRGetMonitors(x_display, root_window, True, &count);
         for (int i = 0; i < count; i++)
             add_monitor(monitors, Box{found[i].x, found[i].y, found[i].width, found[i].height});
         if (found != nullptr)
@@ -70,9 +69,9 @@ void read_monitors(int root_width, int root_height, std::vector<Box> &monitors) 
     int event_base = 0;
     int error_base = 0;
     if (monitors.empty() && server_has("XINERAMA") &&
-        XineramaQueryExtension(display, &event_base, &error_base) && XineramaIsActive(display)) {
+        XineramaQueryExtension(x_display, &event_base, &error_base) && XineramaIsActive(x_display)) {
         int count = 0;
-        XineramaScreenInfo *screens = XineramaQueryScreens(display, &count);
+        XineramaScreenInfo *screens = XineramaQueryScreens(x_display, &count);
         for (int i = 0; i < count; i++)
             add_monitor(monitors, Box{screens[i].x_org, screens[i].y_org, screens[i].width,
                                       screens[i].height});

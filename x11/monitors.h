@@ -1,7 +1,7 @@
 // The monitors of the screen, for -root: each gets a face of its own.
 #pragma once
 
-#include "face_fills.h"
+#include "boxes.h"
 
 #include <X11/Xlib.h>
 

@@ -1,5 +1,5 @@
-#include "host.h"
 #include "options.h"
+#include "program.h"
 #include "run_to_end_test.h"
 
 #include <fcntl.h>
@@ -173,15 +173,15 @@ TEST(XOptions, DisplayNamesTheServer) {
 
 TEST(XOptions, NameAndTitleForTheWindowManager) {
     ASSERT_EQ(parse({}), -1);
-    EXPECT_EQ(instance_name, nullptr);
-    EXPECT_EQ(title, nullptr);
+    EXPECT_EQ(clock_name, nullptr);
+    EXPECT_EQ(window_title, nullptr);
     ASSERT_EQ(parse({"-name", "alarm", "-title", "Big Ben"}), -1);
-    EXPECT_EQ(text(instance_name), "alarm");
-    EXPECT_EQ(text(title), "Big Ben");
+    EXPECT_EQ(text(clock_name), "alarm");
+    EXPECT_EQ(text(window_title), "Big Ben");
     // Values that look like options, empty ones, and the last one wins.
     ASSERT_EQ(parse({"-title", "-help", "-name", "-version", "-name", ""}), -1);
-    EXPECT_EQ(text(title), "-help");
-    EXPECT_EQ(text(instance_name), "");
+    EXPECT_EQ(text(window_title), "-help");
+    EXPECT_EQ(text(clock_name), "");
     for (const char *option : {"-name", "-title"}) {
         std::string errors;
         EXPECT_EQ(parse({"-w", option}, &errors), 1) << option;

@@ -24,46 +24,46 @@
 // written again, which tells the programs that follow them of the change.
 // A new size, new monitors or a new pixmap repaint everything.
 //
-// SIGTERM and SIGINT end the loop.  The handler does no X work: it sets a
-// flag and writes a byte into a pipe that select watches beside the
-// connection, so that a signal that comes just before select still wakes
-// it.
+// SIGTERM and SIGINT end the loop: they come through a descriptor that the
+// loop waits on beside the connection.
 
 #include "root.h"
 
-#include "display.h"
+#include "clock_options.h"
+#include "colours.h"
+#include "connection.h"
 #include "face_fills.h"
-#include "host.h"
+#include "face_size.h"
 #include "monitors.h"
-#include "options.h"
+#include "paint.h"
+#include "program.h"
 #include "quadface.h"
-#include "surface.h"
+#include "stop_signals.h"
 #include "ticks.h"
+#include "wait.h"
 
 #include <X11/Xatom.h>
 #include <X11/Xlib.h>
 
-#include <fcntl.h>
-#include <sys/select.h>
 #include <unistd.h>
 
-#include <cerrno>
-#include <csignal>
-#include <cstring>
 #include <vector>
 
 namespace {
 
-volatile std::sig_atomic_t stop_requested = 0;
-int signal_pipe[2] = {-1, -1};
-
 Atom xrootpmap_id;
 Atom esetroot_pmap_id;
 
-// The size of the screen when it was last read; the drawing's width and
-// height are never below the face's minimum.
+// The size of the screen when it was last read.
 int root_width;
 int root_height;
+
+// The background: a pixmap of the screen's size, or of the smallest face's
+// where that is larger, and the GC that fills it.
+Pixmap pixmap = None;
+int pixmap_width;
+int pixmap_height;
+GC pixmap_gc;
 
 // The monitors as last read, the faces last drawn on them, and the
 // background around them.
@@ -103,39 +103,6 @@ int note_error(Display *on, XErrorEvent *error) {
     return xlib_error_handler(on, error);
 }
 
-void note_stop_signal(int) {
-    const int saved = errno;
-    stop_requested = 1;
-    const char byte = 0;
-    // A full pipe already holds a wake-up.
-    if (write(signal_pipe[1], &byte, 1) < 0) {
-    }
-    errno = saved;
-}
-
-void catch_stop_signals() {
-    if (pipe2(signal_pipe, O_CLOEXEC | O_NONBLOCK) != 0)
-        fatal_error("Cannot make a pipe: %s", std::strerror(errno));
-    struct sigaction action;
-    std::memset(&action, 0, sizeof action);
-    action.sa_handler = note_stop_signal;
-    sigemptyset(&action.sa_mask);
-    sigaction(SIGTERM, &action, nullptr);
-    sigaction(SIGINT, &action, nullptr);
-}
-
-// The root window's visual, depth and colormap: the background must have
-// them.  In a colormap of any colour class the colour options count, and
-// each takes the closest colour the colormap can give; in a grey one the
-// clock is black and white.
-void init_root_colours() {
-    visual = DefaultVisual(display, screen_number);
-    depth = DefaultDepth(display, screen_number);
-    colormap = DefaultColormap(display, screen_number);
-    visual_found = visual->c_class != GrayScale && visual->c_class != StaticGray;
-    alloc_colours();
-}
-
 // Reads the size of the root window, which follows the screen.
 void read_root_size() {
     Window ignored_root;
@@ -145,7 +112,7 @@ void read_root_size() {
     unsigned int read_height = 0;
     unsigned int border_width = 0;
     unsigned int read_depth = 0;
-    XGetGeometry(display, root_window, &ignored_root, &x, &y, &read_width, &read_height,
+    XGetGeometry(x_display, root_window, &ignored_root, &x, &y, &read_width, &read_height,
                  &border_width, &read_depth);
     root_width = static_cast<int>(read_width);
     root_height = static_cast<int>(read_height);
@@ -159,7 +126,7 @@ Pixmap named_pixmap(Atom property) {
     unsigned long after = 0;
     unsigned char *data = nullptr;
     Pixmap id = None;
-    if (XGetWindowProperty(display, root_window, property, 0, 1, False, XA_PIXMAP, &type,
+    if (XGetWindowProperty(x_display, root_window, property, 0, 1, False, XA_PIXMAP, &type,
                            &format, &count, &after, &data) == Success &&
         type == XA_PIXMAP && format == 32 && count == 1 && data != nullptr)
         id = static_cast<Pixmap>(*reinterpret_cast<unsigned long *>(data));
@@ -173,18 +140,18 @@ Pixmap named_pixmap(Atom property) {
 // belong to another client by now.  Errors of these requests are expected
 // and only noted.
 void free_setter(Pixmap held) {
-    XSync(display, False);
+    XSync(x_display, False);
     expecting_errors = true;
     last_error = 0;
     Window ignored_root;
     int x = 0;
     int y = 0;
     unsigned int values[4];
-    if (XGetGeometry(display, held, &ignored_root, &x, &y, &values[0], &values[1], &values[2],
+    if (XGetGeometry(x_display, held, &ignored_root, &x, &y, &values[0], &values[1], &values[2],
                      &values[3]) != 0 &&
         last_error == 0)
-        XKillClient(display, held);
-    XSync(display, False);
+        XKillClient(x_display, held);
+    XSync(x_display, False);
     expecting_errors = false;
 }
 
@@ -192,19 +159,19 @@ void free_setter(Pixmap held) {
 // server keeps after it closes, with the colours the clock allocated: a
 // colormap of its own cells would give them back when the clock ends.
 Pixmap retained_pixmap() {
-    Display *owner = XOpenDisplay(DisplayString(display));
+    Display *owner = XOpenDisplay(DisplayString(x_display));
     if (owner == nullptr)
         fatal_error("Cannot open a second connection to the X server");
-    const Pixmap made =
-        XCreatePixmap(owner, RootWindow(owner, screen_number), width, height, depth);
+    const Pixmap made = XCreatePixmap(owner, RootWindow(owner, screen_number), pixmap_width,
+                                      pixmap_height, clock_depth);
     if (made == None)
         fatal_error("Creating bitmap");
-    if (visual_found) {
+    if (drawing_in_colour) {
         XColor screen_colour;
         XColor exact_colour;
         for (const char *name : {fg_name, bg_name, hc_name, mc_name, sc_name, ic_name})
             if (name != nullptr)
-                XAllocNamedColor(owner, colormap, name, &screen_colour, &exact_colour);
+                XAllocNamedColor(owner, clock_colormap, name, &screen_colour, &exact_colour);
     }
     XSetCloseDownMode(owner, RetainPermanent);
     XCloseDisplay(owner);
@@ -212,22 +179,22 @@ Pixmap retained_pixmap() {
 }
 
 void name_pixmap(Atom property) {
-    XChangeProperty(display, root_window, property, XA_PIXMAP, 32, PropModeReplace,
+    XChangeProperty(x_display, root_window, property, XA_PIXMAP, 32, PropModeReplace,
                     reinterpret_cast<const unsigned char *>(&pixmap), 1);
 }
 
 // Ends the clock, leaving the background to whoever set it after the
 // clock; its own pixmap is freed when no property names it any more.
-[[noreturn]] void yield() {
+[[noreturn]] void give_way() {
     if (!pixmap_gone) {
-        XGrabServer(display);
+        XGrabServer(x_display);
         if (named_pixmap(xrootpmap_id) != pixmap && named_pixmap(esetroot_pmap_id) != pixmap)
             free_setter(pixmap);
-        XUngrabServer(display);
+        XUngrabServer(x_display);
     }
-    XFreeGC(display, pixmap_gc);
-    XFreeGC(display, root_gc);
-    XCloseDisplay(display);
+    XFreeGC(x_display, pixmap_gc);
+    XFreeGC(x_display, root_gc);
+    XCloseDisplay(x_display);
     end_process(0);
 }
 
@@ -236,11 +203,11 @@ void name_pixmap(Atom property) {
 // both properties name it; later only while _XROOTPMAP_ID still names
 // the clock's pixmap (or the one it replaces), else the clock yields.
 void publish() {
-    XGrabServer(display);
+    XGrabServer(x_display);
     const Pixmap current = named_pixmap(xrootpmap_id);
     if (pixmap_gone || (named && current != pixmap && current != replaced)) {
-        XUngrabServer(display);
-        yield();
+        XUngrabServer(x_display);
+        give_way();
     }
     const Pixmap earlier = named ? None : named_pixmap(esetroot_pmap_id);
     name_pixmap(xrootpmap_id);
@@ -250,7 +217,7 @@ void publish() {
         free_setter(earlier);
     if (replaced != None)
         free_setter(replaced);
-    XUngrabServer(display);
+    XUngrabServer(x_display);
     named = true;
 }
 
@@ -258,13 +225,13 @@ void publish() {
 // makes it the background.  The one shown so far is freed only once the
 // new one is named.
 void new_pixmap() {
-    width = at_least_minimum(root_width);
-    height = at_least_minimum(root_height);
+    pixmap_width = at_least_smallest_face(root_width, border);
+    pixmap_height = at_least_smallest_face(root_height, border);
     replaced = pixmap;
     pixmap = retained_pixmap();
     if (replaced == None)
-        pixmap_gc = XCreateGC(display, pixmap, 0, nullptr);
-    around.area = Box{0, 0, width, height};
+        pixmap_gc = XCreateGC(x_display, pixmap, 0, nullptr);
+    around.area = Box{0, 0, pixmap_width, pixmap_height};
     around.count = 1;
     around.fills[0] = FaceFill{PEN_BACKGROUND, around.area};
     repaint_all = true;
@@ -283,8 +250,8 @@ void update_root() {
     std::vector<FaceFills> now(monitors.size());
     for (std::size_t i = 0; i < monitors.size(); i++) {
         const Box &m = monitors[i];
-        record_face(now[i], hour, minute, second, at_least_minimum(m.width),
-                    at_least_minimum(m.height), border, m.x, m.y);
+        record_face(now[i], hour, minute, second, at_least_smallest_face(m.width, border),
+                    at_least_smallest_face(m.height, border), border, m.x, m.y);
         if (repaint_all)
             continue;
         changed_boxes(shown[i], now[i], changed, pen_keys());
@@ -300,13 +267,13 @@ void update_root() {
     std::vector<const FaceFills *> faces{&around};
     for (const FaceFills &face : shown)
         faces.push_back(&face);
-    paint_boxes(faces.data(), static_cast<int>(faces.size()), boxes);
+    paint_boxes(pixmap, pixmap_gc, faces.data(), static_cast<int>(faces.size()), boxes);
     if (fresh) {
-        XSetWindowBackgroundPixmap(display, root_window, pixmap);
-        XClearWindow(display, root_window);
+        XSetWindowBackgroundPixmap(x_display, root_window, pixmap);
+        XClearWindow(x_display, root_window);
     } else {
         // The root window shows its background anew where it changed.
-        copy_boxes(root_gc, root_window, boxes);
+        copy_boxes(pixmap, root_gc, root_window, boxes);
     }
     publish();
     replaced = None;
@@ -319,8 +286,8 @@ void update_root() {
 bool handle_root_events() {
     XEvent event;
     bool background_changed = false;
-    while (XPending(display) != 0) {
-        XNextEvent(display, &event);
+    while (XPending(x_display) != 0) {
+        XNextEvent(x_display, &event);
         if (event.type == ConfigureNotify && event.xconfigure.window == root_window) {
             root_width = event.xconfigure.width;
             root_height = event.xconfigure.height;
@@ -338,7 +305,8 @@ bool handle_root_events() {
 }
 
 bool size_changed() {
-    return at_least_minimum(root_width) != width || at_least_minimum(root_height) != height;
+    return at_least_smallest_face(root_width, border) != pixmap_width ||
+           at_least_smallest_face(root_height, border) != pixmap_height;
 }
 
 void reread_monitors() {
@@ -346,8 +314,7 @@ void reread_monitors() {
     read_monitors(root_width, root_height, found);
     bool same = found.size() == monitors.size();
     for (std::size_t i = 0; same && i < found.size(); i++)
-        same = found[i].x == monitors[i].x && found[i].y == monitors[i].y &&
-               found[i].width == monitors[i].width && found[i].height == monitors[i].height;
+        same = same_box(found[i], monitors[i]);
     if (!same) {
         monitors.swap(found);
         repaint_all = true;
@@ -358,23 +325,20 @@ void reread_monitors() {
 }  // namespace
 
 int run_root() {
-    catch_stop_signals();
+    const int signals = watch_stop_signals();
     open_display();
     xlib_error_handler = XSetErrorHandler(note_error);
-    xrootpmap_id = XInternAtom(display, "_XROOTPMAP_ID", False);
-    esetroot_pmap_id = XInternAtom(display, "ESETROOT_PMAP_ID", False);
+    xrootpmap_id = XInternAtom(x_display, "_XROOTPMAP_ID", False);
+    esetroot_pmap_id = XInternAtom(x_display, "ESETROOT_PMAP_ID", False);
     // Events first, then the size and the monitors: a change in between
     // is not lost.
-    XSelectInput(display, root_window, StructureNotifyMask | PropertyChangeMask);
+    XSelectInput(x_display, root_window, StructureNotifyMask | PropertyChangeMask);
     watch_monitors();
     read_root_size();
-    init_root_colours();
-    XGCValues values;
-    values.graphics_exposures = False;
-    root_gc = XCreateGC(display, root_window, GCGraphicsExposures, &values);
+    choose_root_visual();
+    choose_pen_pixels();
+    root_gc = quiet_copy_gc(root_window);
 
-    const int connection = ConnectionNumber(display);
-    const int highest = connection > signal_pipe[0] ? connection : signal_pipe[0];
     // An update is due at every tick; between ticks only new monitors or
     // a new size draw (the notices of the clock's own properties do not).
     bool due = true;
@@ -385,38 +349,34 @@ int run_root() {
             new_pixmap();
         if (due || repaint_all)
             update_root();
-        due = false;
-        XFlush(display);
-        if (stop_requested)
-            break;
+        XFlush(x_display);
 
-        const timespec timeout = as_timespec(nanoseconds_to_next_tick(interval));
-        fd_set readable;
-        FD_ZERO(&readable);
-        FD_SET(connection, &readable);
-        FD_SET(signal_pipe[0], &readable);
-        // As in the window's loop: events that Xlib has already read wait
-        // in its queue, where select cannot see them.
-        if (XPending(display) == 0 &&
-            pselect(highest + 1, &readable, nullptr, nullptr, &timeout, nullptr) <= 0) {
-            if (stop_requested)
+        // Events that Xlib has already read wait in its queue, where the
+        // wait cannot see them.
+        bool tick = false;
+        if (XPending(x_display) == 0) {
+            pollfd watched[2] = {{ConnectionNumber(x_display), POLLIN, 0}, {signals, POLLIN, 0}};
+            const int ready = wait_for_tick(watched, 2, interval, tick);
+            if (ready > 0 && (watched[1].revents & POLLIN) != 0)
                 break;
-            if (pixmap_gone)
-                yield();
-            due = true;
-            continue;
+            if (ready <= 0) {
+                if (pixmap_gone)
+                    give_way();
+                due = true;
+                continue;
+            }
         }
-        if (stop_requested)
-            break;
+        due = tick;
         const bool background_changed = handle_root_events();
         if (pixmap_gone || (background_changed && named_pixmap(xrootpmap_id) != pixmap))
-            yield();
+            give_way();
     }
 
     // The pixmap stays, as the background and in both properties; the GCs
     // are of no use to anyone.
-    XFreeGC(display, pixmap_gc);
-    XFreeGC(display, root_gc);
-    XCloseDisplay(display);
+    XFreeGC(x_display, pixmap_gc);
+    XFreeGC(x_display, root_gc);
+    XCloseDisplay(x_display);
+    close(signals);
     return 0;
 }

@@ -1,6 +1,4 @@
-#include "colours.h"
-#include "options.h"
-#include "quadface.h"
+#include "colour_names.h"
 
 #include <gtest/gtest.h>
 
@@ -8,9 +6,7 @@
 
 #include <cstdint>
 #include <cstdio>
-#include <initializer_list>
 #include <string>
-#include <vector>
 
 namespace {
 
@@ -115,44 +111,6 @@ TEST(Colours, DebiansDatabase) {
         EXPECT_TRUE(read_colour(c.name, rgb)) << c.name;
         EXPECT_EQ(rgb, c.rgb) << c.name;
     }
-}
-
-TEST(Colours, DefaultsFollowBackgroundAndForeground) {
-    const std::string database = fixture();
-    struct Case {
-        std::initializer_list<const char *> given;  // bg, fg, hc, mc, sc, ic
-        std::uint32_t want[5];                       // by pen
-    };
-    const Case cases[] = {
-        // White background and inside, black for the rest.
-        {{nullptr, nullptr, nullptr, nullptr, nullptr, nullptr},
-         {0xffffff, 0xffffff, 0x000000, 0x000000, 0x000000}},
-        // The inside follows the background, the rest the foreground.
-        {{"navy blue", "snow", nullptr, nullptr, nullptr, nullptr},
-         {0x000080, 0x000080, 0xfffafa, 0xfffafa, 0xfffafa}},
-        // Each named on its own.
-        {{"#010203", "#040506", "#070809", "#0a0b0c", "#0d0e0f", "#101112"},
-         {0x010203, 0x101112, 0x0d0e0f, 0x070809, 0x0a0b0c}},
-        // Unknown names give the defaults, which follow the known ones.
-        {{"no such", "snow", "#12", "nosuch", "", "#gg0000"},
-         {0xffffff, 0xffffff, 0xfffafa, 0xfffafa, 0xfffafa}},
-        {{"snow", "no such", nullptr, nullptr, nullptr, nullptr},
-         {0xfffafa, 0xfffafa, 0x000000, 0x000000, 0x000000}},
-    };
-    for (const Case &c : cases) {
-        const char *const *given = c.given.begin();
-        bg_name = given[0];
-        fg_name = given[1];
-        hc_name = given[2];
-        mc_name = given[3];
-        sc_name = given[4];
-        ic_name = given[5];
-        std::uint32_t colours[5] = {};
-        choose_colours(colours, database.c_str());
-        for (int pen = 0; pen < 5; pen++)
-            EXPECT_EQ(colours[pen], c.want[pen]) << "pen " << pen << ", bg " << (given[0] != nullptr ? given[0] : "(none)");
-    }
-    bg_name = fg_name = hc_name = mc_name = sc_name = ic_name = nullptr;
 }
 
 }  // namespace

@@ -1,7 +1,4 @@
-#include "colours.h"
-
-#include "options.h"
-#include "quadface.h"
+#include "colour_names.h"
 
 #include <cstdio>
 #include <cstring>
@@ -99,27 +96,10 @@ bool look_up(const char *name, std::uint32_t &rgb, const char *database) {
     return found;
 }
 
-// The colour of an option, or fallback when it names none.
-std::uint32_t colour_or(const char *name, std::uint32_t fallback, const char *database) {
-    std::uint32_t rgb = fallback;
-    if (name != nullptr && !read_colour(name, rgb, database))
-        rgb = fallback;
-    return rgb;
-}
-
 }  // namespace
 
 bool read_colour(const char *name, std::uint32_t &rgb, const char *database) {
     if (name[0] == '#')
         return read_hex(name + 1, rgb);
     return look_up(name, rgb, database);
-}
-
-void choose_colours(std::uint32_t colours[5], const char *database) {
-    const std::uint32_t foreground = colour_or(fg_name, 0x000000, database);
-    colours[PEN_BACKGROUND] = colour_or(bg_name, 0xffffff, database);
-    colours[PEN_HOUR] = colour_or(hc_name, foreground, database);
-    colours[PEN_MINUTE] = colour_or(mc_name, foreground, database);
-    colours[PEN_SQUARE] = colour_or(sc_name, foreground, database);
-    colours[PEN_INSIDE] = colour_or(ic_name, colours[PEN_BACKGROUND], database);
 }
