@@ -13,6 +13,7 @@ const char *hc_name;
 const char *mc_name;
 const char *sc_name;
 const char *ic_name;
+const char *geometry;
 const char *display_name;
 const char *clock_name;
 const char *window_title;
@@ -31,6 +32,7 @@ constexpr TextOption colour_options[] = {
 };
 
 constexpr TextOption window_options[] = {
+    {"-geometry", &geometry},
     {"-display", &display_name},
     {"-name", &clock_name},
     {"-title", &window_title},
@@ -120,4 +122,10 @@ bool take_help_option(const char *word, const ClockUsage &usage) {
     if (is(word, "-version") || is(word, "--version"))
         print_and_end("%s %s\n", usage.program, QUADRIX_VERSION);
     return false;
+}
+
+bool take_clock_option(int argc, char **argv, int &index, const ClockUsage &usage) {
+    return take_face_option(argc, argv, index) ||
+           (usage.window_options && take_window_option(argc, argv, index)) ||
+           take_help_option(argv[index], usage);
 }

@@ -20,6 +20,7 @@ extern const char *sc_name;  // rim of the square
 extern const char *ic_name;  // inside of the square
 
 // The options of the clocks that open a window, as given, or null.
+extern const char *geometry;      // the window's size (and place), in X's form
 extern const char *display_name;  // the server or compositor; null: the environment's
 extern const char *clock_name;    // the name it goes by (X's instance, Wayland's app_id)
 extern const char *window_title;  // the window's title; null: the program's name
@@ -46,7 +47,7 @@ int read_interval(const char *value);
 // for any other word.  A bad value ends the process, as read_border does.
 bool take_face_option(int argc, char **argv, int &index);
 
-// The same for -display, -name and -title.
+// The same for -geometry, -display, -name and -title.
 bool take_window_option(int argc, char **argv, int &index);
 
 // What a clock's usage text says of the clock itself.
@@ -54,12 +55,13 @@ struct ClockUsage {
     const char *program;     // as -version names it
     const char *first_line;  // its options in front of -border on the first line
     const char *own_lines;   // a line for each group of its own options
-    bool window_options;     // it takes -display, -name and -title
+    bool window_options;     // it takes -geometry, -display, -name and -title
     const char *notes;       // what its own options do, a line each
 };
 
 // The whole usage text, with one %s for the program's name: the shared
-// lines around the clock's own.
+// lines around the clock's own.  (-geometry is on the first line, in the
+// clock's own words.)
 std::string clock_usage_text(const ClockUsage &usage);
 
 // The usage text on standard error; the process ends with status 1.
@@ -69,3 +71,7 @@ std::string clock_usage_text(const ClockUsage &usage);
 // program's name and version, on standard output, and the process ends
 // with status 0.  Gives false for any other word.
 bool take_help_option(const char *word, const ClockUsage &usage);
+
+// Every shared option that the clock of usage has: the face options, the
+// window options when it takes them, -help and -version.
+bool take_clock_option(int argc, char **argv, int &index, const ClockUsage &usage);

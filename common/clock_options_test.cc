@@ -37,7 +37,8 @@ TEST(ClockOptions, OptionValue) {
 
 TEST(ClockOptions, FaceAndWindowOptions) {
     CommandLine line("clock", {"-bg", "navy", "-ic", "-fg", "-x", "-border", "12px", "-interval",
-                               "0", "-title", "-name", "-display", ":3", "-name", "-sc"});
+                               "0", "-title", "-name", "-display", ":3", "-geometry", "10x10",
+                               "-name", "-sc"});
     char **argv = line.argv.data();
     reset_clock_options();
     // Each word that one of the two takes, and where the scan goes on.
@@ -49,7 +50,7 @@ TEST(ClockOptions, FaceAndWindowOptions) {
     const Step steps[] = {
         {1, true, false, 2},  {3, true, false, 4},   {5, false, false, 5},
         {6, true, false, 7},  {8, true, false, 9},   {10, false, true, 11},
-        {12, false, true, 13}, {14, false, true, 15},
+        {12, false, true, 13}, {14, false, true, 15},  {16, false, true, 17},
     };
     for (const Step &step : steps) {
         int index = step.at;
@@ -64,12 +65,13 @@ TEST(ClockOptions, FaceAndWindowOptions) {
     EXPECT_EQ(interval, 1);
     EXPECT_STREQ(window_title, "-name");
     EXPECT_STREQ(display_name, ":3");
+    EXPECT_STREQ(geometry, "10x10");
     EXPECT_STREQ(clock_name, "-sc");
 
     // The last word has no value.
     std::string errors;
     std::string output;
-    int index = 15;
+    int index = 17;
     EXPECT_EQ(status_of([&] { take_face_option(line.argc(), argv, index); }, errors, output), 1);
     EXPECT_EQ(errors, "\nError clock: Missing argument for '-sc'\n\n");
     EXPECT_EQ(sc_name, nullptr);
@@ -83,7 +85,7 @@ TEST(ClockOptions, FaceAndWindowOptions) {
     reset_clock_options();
     EXPECT_EQ(border, -1);
     EXPECT_EQ(interval, 10);
-    for (const char *name : {bg_name, fg_name, hc_name, mc_name, sc_name, ic_name,
+    for (const char *name : {bg_name, fg_name, hc_name, mc_name, sc_name, ic_name, geometry,
                              display_name, clock_name, window_title})
         EXPECT_EQ(name, nullptr);
 }
@@ -172,6 +174,23 @@ TEST(ClockOptions, HelpAndVersion) {
             EXPECT_FALSE(taken) << c.word;
         }
     }
+}
+
+TEST(ClockOptions, AClockTakesTheWindowOptionsOnlyWhenItHasAWindow) {
+    CommandLine line("clock", {"-display", ":1", "-interval", "5"});
+    ClockUsage in_a_window = TEST_USAGE;
+    in_a_window.window_options = true;
+    reset_clock_options();
+    int index = 1;
+    EXPECT_FALSE(take_clock_option(line.argc(), line.argv.data(), index, TEST_USAGE));
+    EXPECT_EQ(index, 1);
+    EXPECT_TRUE(take_clock_option(line.argc(), line.argv.data(), index, in_a_window));
+    EXPECT_EQ(index, 2);
+    EXPECT_STREQ(display_name, ":1");
+    index = 3;
+    EXPECT_TRUE(take_clock_option(line.argc(), line.argv.data(), index, TEST_USAGE));
+    EXPECT_EQ(interval, 5);
+    reset_clock_options();
 }
 
 TEST(ClockOptions, PrintAndEnd) {

@@ -23,8 +23,6 @@ constexpr ClockUsage USAGE = {
     "\t-output : only on the output of that name (repeatable)\n",
 };
 
-const char *geometry;
-
 // Reads the digits at text as a size, saturating at INT_MAX; false when
 // there are none.
 bool read_digits(const char *&text, int &value) {
@@ -80,20 +78,15 @@ void usage() { clock_usage(USAGE); }
 
 void parse_options(int argc, char **argv) {
     reset_clock_options();
-    geometry = nullptr;
     background = false;
     output_names.clear();
 
     for (int i = 1; i < argc; i++) {
-        const char *word = argv[i];
-        if (take_face_option(argc, argv, i) || take_window_option(argc, argv, i) ||
-            take_help_option(word, USAGE))
+        if (take_clock_option(argc, argv, i, USAGE))
             continue;
-        if (is(word, "-geometry"))
-            geometry = option_value(argc, argv, i);
-        else if (is(word, "-output"))
+        if (is(argv[i], "-output"))
             output_names.push_back(option_value(argc, argv, i));
-        else if (is(word, "-background"))
+        else if (is(argv[i], "-background"))
             background = true;
         else
             usage();

@@ -5,7 +5,6 @@
 #include <cstdio>
 #include <cstring>
 
-const char *geometry;
 bool withdrawn;
 bool root_mode;
 int command_count;
@@ -32,7 +31,6 @@ void usage() { clock_usage(USAGE); }
 
 void parse_options(int argc, char **argv) {
     reset_clock_options();
-    geometry = nullptr;
     withdrawn = false;
     root_mode = false;
     command_count = argc;
@@ -41,15 +39,11 @@ void parse_options(int argc, char **argv) {
     // The word after an option that takes a value is the value whatever it
     // looks like: -bg -w names a colour "-w".
     for (int i = 1; i < argc; i++) {
-        const char *word = argv[i];
-        if (take_face_option(argc, argv, i) || take_window_option(argc, argv, i) ||
-            take_help_option(word, USAGE))
+        if (take_clock_option(argc, argv, i, USAGE))
             continue;
-        if (is(word, "-geometry"))
-            geometry = option_value(argc, argv, i);
-        else if (is(word, "-w"))
+        if (is(argv[i], "-w"))
             withdrawn = true;
-        else if (is(word, "-root"))
+        else if (is(argv[i], "-root"))
             root_mode = true;
         else
             usage();

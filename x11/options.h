@@ -5,9 +5,8 @@
 
 // Settings: set by parse_options only, read-only once it has returned.
 // Besides these, the shared ones: border, interval, the colours, and
-// display_name, clock_name (the instance part of WM_CLASS) and
-// window_title.
-extern const char *geometry;  // X geometry text, or null
+// geometry (X geometry text), display_name, clock_name (the instance part
+// of WM_CLASS) and window_title.
 extern bool withdrawn;        // run as an icon window for a dock
 extern bool root_mode;        // draw into the root window's background
 
