@@ -252,8 +252,7 @@ export const QuadrantineClock = globalThis.HTMLElement && class QuadrantineClock
     const root = this.attachShadow({ mode: 'open' });
     const style = document.createElement('style');
     style.textContent = ':host { display: inline-block; line-height: 0 } canvas { display: block }';
-    this.#canvas = document.createElement('canvas');
-    this.#canvas.setAttribute('part', 'canvas');
+    this.#newCanvas();
     // The probe's parent is hidden and has no style of its own, so that
     // inherit resolves the same way whatever the page gives the element.
     this.#probe = document.createElement('span');
@@ -261,7 +260,6 @@ export const QuadrantineClock = globalThis.HTMLElement && class QuadrantineClock
     hidden.hidden = true;
     hidden.append(this.#probe);
     root.append(style, this.#canvas, hidden);
-    this.#context = this.#canvas.getContext('2d');
     // A property set on the element before this module defined it is an
     // own property that hides the prototype's; set it again through the
     // prototype's setter, which turns it into the attribute.
@@ -295,6 +293,34 @@ export const QuadrantineClock = globalThis.HTMLElement && class QuadrantineClock
   }
 
   #onRatioChange = () => this.#restart();
+
+  // A canvas of no size in place of the one there is, if any.
+  #newCanvas() {
+    const canvas = document.createElement('canvas');
+    canvas.setAttribute('part', 'canvas');
+    canvas.width = 0;
+    canvas.height = 0;
+    this.#canvas?.replaceWith(canvas);
+    this.#canvas = canvas;
+    this.#context = canvas.getContext('2d');
+  }
+
+  // Whether the browser holds the canvas at its size.  Beyond its limits
+  // (on a side, on the area; each browser has its own) a canvas keeps the
+  // size it was given but draws nothing: one pixel drawn and read back
+  // tells.
+  #holds() {
+    const context = this.#context;
+    try {
+      context.fillStyle = '#000000';
+      context.fillRect(0, 0, 1, 1);
+      return context.getImageData(0, 0, 1, 1).data[3] === 255;
+    } catch {
+      return false;
+    } finally {
+      context.clearRect(0, 0, 1, 1);
+    }
+  }
 
   // A colour as the element's style resolves it, for the canvas, which
   // knows neither the page's custom properties nor the element's colour:
@@ -345,6 +371,7 @@ export const QuadrantineClock = globalThis.HTMLElement && class QuadrantineClock
       time: null,
       clock: null,
       error: null,
+      refusedCanvas: null,  // reported when the library takes the size
     };
     try {
       if (this.hasAttribute('time')) {
@@ -360,12 +387,24 @@ export const QuadrantineClock = globalThis.HTMLElement && class QuadrantineClock
     this.#settings = settings;
 
     // Device pixels, as many as the screen shows in that many CSS pixels;
-    // setting the size clears the canvas.
-    const canvas = this.#canvas;
-    canvas.width = Math.max(0, settings.width);
-    canvas.height = Math.max(0, settings.height);
-    canvas.style.width = `${Math.max(0, settings.width) / ratio}px`;
-    canvas.style.height = `${Math.max(0, settings.height) / ratio}px`;
+    // setting the size clears the canvas.  A size the browser cannot hold
+    // takes no room on the page: a blank box that large would be of no use.
+    // (Chrome also takes a while to give the refused canvas's context back,
+    // so a new canvas is made.)
+    let width = Math.max(0, settings.width);
+    let height = Math.max(0, settings.height);
+    const resized = width !== this.#canvas.width || height !== this.#canvas.height;
+    this.#canvas.width = width;
+    this.#canvas.height = height;
+    if (resized && width > 0 && height > 0 && !this.#holds()) {
+      settings.refusedCanvas = settingError(
+        `quadrantine-clock: the browser cannot make a canvas of ${width} × ${height} pixels`);
+      this.#newCanvas();
+      width = 0;
+      height = 0;
+    }
+    this.#canvas.style.width = `${width / ratio}px`;
+    this.#canvas.style.height = `${height / ratio}px`;
     this.#lastFills = null;
 
     if (globalThis.matchMedia) {
@@ -401,6 +440,10 @@ export const QuadrantineClock = globalThis.HTMLElement && class QuadrantineClock
       list = faceFills(hour, minute, second, s.width, s.height, s.border);
     } catch (error) {
       this.#fail(error);
+      return;
+    }
+    if (s.refusedCanvas) {
+      this.#fail(s.refusedCanvas);
       return;
     }
     if (!sameFills(list, this.#lastFills)) {

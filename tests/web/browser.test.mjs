@@ -561,6 +561,43 @@ test('a setting the clock cannot draw: nothing drawn and an error event', async 
   await context.close();
 });
 
+test('a size the browser cannot hold: an error event, and no room taken', async () => {
+  const time = '10:07:30';
+  const cases = [
+    // Past chromium's limit on the area; the library would draw it.
+    ['huge', { width: 17000, height: 17000, time },
+      'quadrantine-clock: the browser cannot make a canvas of 17000 × 17000 pixels'],
+    // Past its limit on a side, and too small for the library, which says so.
+    ['long', { width: 100000, height: 10, time }, 'Quadface: too small'],
+    ['vast', { width: 20000000, height: 100, time }, 'Quadface: too large'],
+  ];
+  const ids = cases.map(([id]) => id);
+  const script = `window.errors = {};
+    for (const id of ${JSON.stringify(ids)})
+      document.getElementById(id).addEventListener('error', (event) => (window.errors[id] ??= []).push(event.message));`;
+  const { context, page, problems } = await open(pageWith(cases.map(([id, attributes]) => [id, attributes, 10, 10]), script));
+  await page.waitForFunction((names) => names.every((id) => window.errors[id]), ids);
+  const result = await page.evaluate((names) => ({
+    errors: window.errors,
+    boxes: names.map((id) => {
+      const box = document.getElementById(id).getBoundingClientRect();
+      const canvas = document.getElementById(id).shadowRoot.querySelector('canvas');
+      return [id, box.width, box.height, canvas.width, canvas.height];
+    }),
+    page: [document.documentElement.scrollWidth, document.documentElement.scrollHeight],
+  }), ids);
+  assert.deepEqual(result.errors, Object.fromEntries(cases.map(([id, , message]) => [id, [message]])));
+  assert.deepEqual(result.boxes, ids.map((id) => [id, 0, 0, 0, 0]), 'the clocks take room');
+  assert.deepEqual(result.page, [1280, 720], 'the page has grown');
+
+  // A size it can hold, set later, is drawn.
+  await page.evaluate(() => Object.assign(document.getElementById('huge'), { width: 100, height: 100 }));
+  await drawn(page, ['huge']);
+  await assertPicture(page, 'huge', reference({ width: 100, height: 100, time: [10, 7, 30] }), 'huge, made smaller');
+  assert.deepEqual(problems, []);
+  await context.close();
+});
+
 test('the demo page shows its clocks without an error', async () => {
   const { context, page, problems } = await open(null);
   const ids = await page.evaluate(() => Array.from(document.querySelectorAll('quadrantine-clock[id]'), (e) => e.id));
