@@ -373,13 +373,15 @@ export const QuadrantineClock = globalThis.HTMLElement && class QuadrantineClock
       error: null,
       refusedCanvas: null,  // reported when the library takes the size
     };
+    // An empty attribute, as frameworks write for a value not set, counts
+    // as none.
     try {
-      if (this.hasAttribute('time')) {
+      if (attribute('time')) {
         settings.time = parseTime(attribute('time'));
         if (!settings.time)
           throw settingError(`quadrantine-clock: invalid time "${attribute('time')}"`);
       } else {
-        settings.clock = zoneClock(attribute('timezone'));
+        settings.clock = zoneClock(attribute('timezone') || null);
       }
     } catch (error) {
       settings.error = error;

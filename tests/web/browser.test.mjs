@@ -416,6 +416,27 @@ test('without time: the time now, in the browser\'s time zone or the one given',
   await context.close();
 });
 
+test('an empty time, time zone or colour counts as not given', async () => {
+  const clocks = [
+    ['zone', { width: 200, height: 200, timezone: '' }, 0, 0],
+    ['time', { width: 200, height: 200, time: '' }, 210, 0],
+    ['all', { width: 200, height: 200, time: '', timezone: '', bg: '', fg: '', hc: '' }, 420, 0],
+  ];
+  const script = `window.errors = [];
+    for (const clock of document.querySelectorAll('quadrantine-clock'))
+      clock.addEventListener('error', (event) => window.errors.push(event.message));`;
+  const { context, page, problems } = await open(pageWith(clocks, script), { timezoneId: 'Asia/Kolkata' },
+    (p) => p.clock.install({ time: T0 - 10_000 }));
+  await drawn(page, clocks.map(([id]) => id));
+  await page.clock.pauseAt(T0);
+  // The browser's time: 12:34:56 UTC is 18:04:56 in Kolkata.
+  for (const [id] of clocks)
+    await assertPicture(page, id, reference({ width: 200, height: 200, time: [18, 4, 56] }), id);
+  assert.deepEqual(await page.evaluate(() => window.errors), []);
+  assert.deepEqual(problems, []);
+  await context.close();
+});
+
 test('without time, on the real clock: the picture of the second it is', async () => {
   const { context, page, problems } = await open(pageWith([['now', { width: 240, height: 240 }, 0, 0]]));
   await drawn(page, ['now']);
