@@ -41,8 +41,18 @@ const imports = {
 };
 
 async function instantiate(source) {
-  if (typeof source === 'string' || source instanceof URL)
-    source = await fetch(source);
+  if (typeof source === 'string' || source instanceof URL) {
+    try {
+      source = await fetch(source);
+    } catch (error) {
+      // Node's fetch reads no file, and beside this module is a file there.
+      if (!String(source).startsWith('file:'))
+        throw error;
+      throw new Error(`Quadface: cannot fetch ${source} (${error.message}). In Node, pass the `
+        + `module's bytes: loadQuadface(await readFile(new URL('${source}'))), with readFile `
+        + 'from node:fs/promises', { cause: error });
+    }
+  }
   if (typeof Response !== 'undefined' && source instanceof Response) {
     if (!source.ok)
       throw new Error(`Quadface: cannot load ${source.url} (${source.status})`);

@@ -220,6 +220,16 @@ test('drawFace before the module is loaded says so', () => {
   assert.throws(() => glue.drawFace(recordingContext(80, 80), { hour: 1 }), /loadQuadface/);
 });
 
+test('loadQuadface without the module\'s bytes, in Node, says how to pass them', async () => {
+  // Node's fetch reads no file: the message must show the call that works,
+  // naming quadface.wasm beside the module.
+  const error = await glue.loadQuadface().then(() => assert.fail('loaded without the bytes'), (e) => e);
+  const call = /loadQuadface\(await readFile\(new URL\('([^']+)'\)\)\)/.exec(error.message);
+  assert.ok(call, `the message shows no call with readFile: ${error.message}`);
+  assert.equal(call[1], pathToFileURL(wasmPath).href);
+  assert.match(error.message, /In Node, pass the module's bytes/);
+});
+
 test('drawFace paints the native fills on a 2D context', async (t) => {
   await glue.loadQuadface(wasmBytes);
   // Loading again gives the module already loaded.
