@@ -108,6 +108,13 @@ bool read_option(const char *w) {
     return false;
 }
 
+// -version, also in the place of the file name: the version on standard
+// output, and the run ends with status 0.
+void take_version(const char *w) {
+    if (std::strcmp(w, "-version") == 0 || std::strcmp(w, "--version") == 0)
+        print_and_end("quadrix-image %s\n", QUADRIX_VERSION);
+}
+
 }  // namespace
 
 const char usage_text[] =
@@ -139,6 +146,7 @@ const char usage_text[] =
     "-sc <red> <green <blue> : set border colour for square\n"
     "-ic <red> <green <blue> : set inside colour for square\n"
     "-q : quiet\n"
+    "-version : print the version and end\n"
     "<red>, <green>, <blue> must be 0 - 255\n"
     "\n";
 
@@ -160,6 +168,7 @@ void parse_options() {
     if (arg_count <= 1)
         usage();
     const char *name = arg_cursor[1];
+    take_version(name);
     if (name[0] == '-') {
         if (name[1] != '\0')
             usage();  // an option cannot stand in for the file name
@@ -173,6 +182,7 @@ void parse_options() {
         const char *w = arg_cursor[1];
         if (w[0] != '-')
             return;  // the first time word
+        take_version(w);
         if (!read_option(w))
             usage();
         arg_cursor++;

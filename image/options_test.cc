@@ -41,6 +41,7 @@ const char usage_text[] =
     "-sc <red> <green <blue> : set border colour for square\n"
     "-ic <red> <green <blue> : set inside colour for square\n"
     "-q : quiet\n"
+    "-version : print the version and end\n"
     "<red>, <green>, <blue> must be 0 - 255\n"
     "\n";
 

@@ -43,6 +43,7 @@ USAGE = (
     "-sc <red> <green <blue> : set border colour for square\n"
     "-ic <red> <green <blue> : set inside colour for square\n"
     "-q : quiet\n"
+    "-version : print the version and end\n"
     "<red>, <green>, <blue> must be 0 - 255\n"
     "\n"
 )

@@ -119,6 +119,31 @@ class CommandLine(unittest.TestCase):
                     self.assertEqual(f.read(), original)
                 self.assertFalse(os.path.exists(self.path("absent-" + name)))
 
+    def test_version(self):
+        # In the place of the file name or among the options; the picture is
+        # not written.  A word that only begins like it is no option.
+        version = "quadrix-image %s\n" % os.environ["QUADRIX_VERSION"]
+        self.assertRegex(version, r"^quadrix-image [0-9]+(\.[0-9]+)+\n$")
+        out_path = self.path("clock.ppm")
+        cases = [
+            (["-version"], (0, version.encode(), "")),
+            (["--version", "-width", "20"], (0, version.encode(), "")),
+            ([out_path, "-q", "-version", "1", "2", "3"], (0, version.encode(), "")),
+            (["-", "-version"], (0, version.encode(), "")),
+            (["-", "-width", "20", "-version"], (1, b"", WIDTH)),
+            ([out_path, "-versions"], (1, b"", usage())),
+            (["-", "-v"], (1, b"", usage())),
+        ]
+        for args, expected in cases:
+            with self.subTest(" ".join(args)):
+                self.assertEqual(run(args), expected)
+        self.assertEqual(os.listdir(self.dir.name), [])
+        with self.subTest("to a full output"):
+            with open("/dev/full", "wb") as full:
+                status, _, err = run(["-version"], stdout=full)
+            self.assertEqual((status, err),
+                             (1, error("Writing to standard output: No space left on device")))
+
     def test_output_file_cannot_be_created(self):
         cases = [
             (self.path("no/such/dir.ppm"), "No such file or directory"),
