@@ -53,9 +53,10 @@ void on_description(void *, wl_output *, const char *) {}
 
 void on_done(void *data, wl_output *) {
     Output *output = static_cast<Output *>(data);
+    const bool is_new = !output->done;
     output->scale = output->pending_scale;
     output->done = true;
-    output_changed(*output);
+    output_changed(*output, is_new);
 }
 
 const wl_output_listener output_listener = {

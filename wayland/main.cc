@@ -65,6 +65,7 @@ int run() {
     std::signal(SIGXFSZ, SIG_IGN);
     choose_pen_colours(pen_colours);
     connect_to_compositor();
+    report_missing_outputs();
     if (!background)
         create_window();
     bool tick = true;

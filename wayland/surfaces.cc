@@ -11,8 +11,10 @@
 
 #include <algorithm>
 #include <climits>
+#include <cstdio>
 #include <cstdlib>
 #include <cstring>
+#include <string>
 
 std::uint32_t pen_colours[5];
 bool window_closed = false;
@@ -25,6 +27,10 @@ namespace {
 
 std::vector<Surface *> surfaces;
 Surface *window;
+
+// The outputs there are at the start are known: each new one from now on
+// is news.
+bool outputs_known = false;
 
 // Scratch of the drawing: the new face, where it differs from what the
 // compositor shows, and where from what the buffer holds.
@@ -144,6 +150,29 @@ bool wanted(const Output &output) {
     return false;
 }
 
+bool output_exists(const char *name) {
+    for (const Output *output : outputs)
+        if (output->done && output->name != nullptr && std::strcmp(name, output->name) == 0)
+            return true;
+    return false;
+}
+
+bool among(const std::vector<const char *> &names, const char *name) {
+    return std::any_of(names.begin(), names.end(),
+                       [name](const char *known) { return std::strcmp(known, name) == 0; });
+}
+
+// The names joined by ", ".
+std::string listed(const std::vector<const char *> &names) {
+    std::string text;
+    for (const char *name : names) {
+        if (!text.empty())
+            text += ", ";
+        text += name;
+    }
+    return text;
+}
+
 void create_background(Output &output) {
     Surface *surface = new_surface();
     surface->output = &output;
@@ -232,7 +261,28 @@ void create_window() {
     wl_surface_commit(window->surface);
 }
 
-void output_changed(Output &output) {
+void report_missing_outputs() {
+    outputs_known = true;
+    std::vector<const char *> missing;
+    for (const char *name : output_names)
+        if (!output_exists(name) && !among(missing, name))
+            missing.push_back(name);
+    if (missing.empty())
+        return;
+    std::vector<const char *> there;
+    for (const Output *output : outputs)
+        if (output->done && output->name != nullptr)
+            there.push_back(output->name);
+    const std::string now =
+        there.empty() ? "there is no output now" : "the outputs now are " + listed(there);
+    std::fprintf(stderr, "%s: waiting for %s named %s; %s\n", program_name,
+                 missing.size() == 1 ? "an output" : "outputs", listed(missing).c_str(),
+                 now.c_str());
+}
+
+void output_changed(Output &output, bool is_new) {
+    if (is_new && outputs_known && !output_names.empty() && !wanted(output))
+        report_missing_outputs();
     if (background && output.background == nullptr && wanted(output))
         create_background(output);
     else if (output.background != nullptr && output.background->scale != output.scale) {

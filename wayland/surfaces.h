@@ -49,10 +49,17 @@ extern bool window_closed;
 // first configures it.
 void create_window();
 
-// An output's state is complete (its first done event) or has changed: a
-// background is made for it when it is one of those wanted, and a new
-// scale gives a new picture.
-void output_changed(Output &output);
+// An output's state is complete (its first done event: is_new) or has
+// changed: a background is made for it when it is one of those wanted, and
+// a new scale gives a new picture.  A new output that -output does not
+// name is reported as report_missing_outputs does, once the outputs of the
+// start are known.
+void output_changed(Output &output, bool is_new);
+
+// When -output names outputs that are not there, says so on standard
+// error, with the names of the outputs there are, and the clock waits for
+// them; nothing when every output named is there.
+void report_missing_outputs();
 
 // An output is gone: its background goes with it.
 void output_removed(Output &output);

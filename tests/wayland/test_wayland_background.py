@@ -6,7 +6,7 @@ keeps it to the outputs named, and SIGTERM takes the surfaces away."""
 import signal
 import unittest
 
-from wayland_harness import WaylandTestCase, drawn
+from wayland_harness import WaylandTestCase, drawn, wait_for
 
 # The colours of the options below, as quadrix-image takes them: navy,
 # white, "Light Goldenrod Yellow" and #f00 read as X reads it (240, 0, 0).
@@ -41,6 +41,29 @@ class Background(WaylandTestCase):
         sway.msg("output", "HEADLESS-3", "resolution", "200x100")
         self.assertOutputShows(sway, "HEADLESS-3", drawn(200, 100), "HEADLESS-3", clock)
         self.assertEqual(sway.capture(output="HEADLESS-2"), empty)
+
+    def test_names_that_no_output_has_are_reported(self):
+        # Said once at the start with the outputs there are; again when an
+        # output comes that is not named; not when the one named comes.
+        sway = self.sway(("640x480", "320x240"))
+        clock = self.clock(sway, "-background", "-output", "HEADLESS-3", "-output", "NOPE",
+                           "-output", "HEADLESS-1", "-output", "NOPE")
+        first = ("quadrix-wayland: waiting for outputs named HEADLESS-3, NOPE; "
+                 "the outputs now are HEADLESS-1, HEADLESS-2\n")
+        wait_for(lambda: clock.stderr_text() == first, "the first report", timeout=1)
+        sway.msg("create_output")
+        sway.msg("output", "HEADLESS-3", "resolution", "200x100")
+        self.assertOutputShows(sway, "HEADLESS-3", drawn(200, 100), "HEADLESS-3", clock)
+        self.assertEqual(clock.stderr_text(), first)
+        sway.msg("create_output")
+        again = ("quadrix-wayland: waiting for an output named NOPE; "
+                 "the outputs now are HEADLESS-1, HEADLESS-2, HEADLESS-3, HEADLESS-4\n")
+        wait_for(lambda: clock.stderr_text() == first + again, "the second report")
+        self.assertIsNone(clock.process.poll())
+        # Every output named is there: nothing to say.
+        quiet = self.clock(sway, "-background", "-output", "HEADLESS-2")
+        self.assertOutputShows(sway, "HEADLESS-2", drawn(320, 240), "HEADLESS-2", quiet)
+        self.assertEqual(quiet.stderr_text(), "")
 
     def test_new_mode_scale_and_output(self):
         sway = self.sway(("640x480", "320x240"))
