@@ -226,6 +226,26 @@ function zoneClock(timeZone) {
   };
 }
 
+// The language the element is in, as HTML gives it: its own lang or its
+// nearest ancestor's, the page's (the html element's) when none of them
+// says, and the browser's when that is empty too.
+function languageOf(element) {
+  const lang = element.closest('[lang]')?.getAttribute('lang') ?? document.documentElement.lang;
+  return lang || navigator.language;
+}
+
+// Hour and minute as they are said in a language ("10:07", "10:07 AM"),
+// for a time already in the clock's time zone: formatted as a time in UTC.
+// A lang that is not a language tag falls back to the browser's language.
+function minuteFormat(language) {
+  const options = { hour: 'numeric', minute: '2-digit', timeZone: 'UTC' };
+  try {
+    return new Intl.DateTimeFormat(language, options);
+  } catch {
+    return new Intl.DateTimeFormat(navigator.language, options);
+  }
+}
+
 // Each attribute is also a property, as a built-in element's attributes
 // are.  The numbers read as the clock takes them (an integer as integer()
 // reads it, or the default) and set the attribute to an integer, converted
@@ -240,7 +260,7 @@ const text = { read: (value) => value, write: (value) => `${value}` };
 const PROPERTIES = {
   width: number(DEFAULT_SIZE), height: number(DEFAULT_SIZE), border: number(-1),
   bg: text, fg: text, ic: text, sc: text, hc: text, mc: text,
-  time: text, timezone: text, interval: number(1, 1),
+  time: text, timezone: text, interval: number(1, 1), label: text,
 };
 const ATTRIBUTES = Object.keys(PROPERTIES);
 
@@ -256,6 +276,9 @@ export const QuadrantineClock = globalThis.HTMLElement && class QuadrantineClock
   #lastFills = null;  // what the canvas shows
   #ratioQuery = null;
   #restartSoon = false;
+  #internals;         // the element's own role and accessible name
+  #format = null;     // the name's language and its Intl.DateTimeFormat
+  #name = null;       // the accessible name given
 
   constructor() {
     super();
@@ -270,6 +293,14 @@ export const QuadrantineClock = globalThis.HTMLElement && class QuadrantineClock
     hidden.hidden = true;
     hidden.append(this.#probe);
     root.append(style, this.#canvas, hidden);
+    // For a screen reader the clock is a picture named by its time.  These
+    // are the element's defaults: a role or aria-label the page gives it
+    // wins over them, as ARIA's rules say, and the element adds no
+    // attribute of its own.  No live region: the time is read when asked
+    // for, it does not interrupt.
+    this.#internals = this.attachInternals?.();
+    if (this.#internals && 'role' in this.#internals)
+      this.#internals.role = 'img';
     // A property set on the element before this module defined it is an
     // own property that hides the prototype's; set it again through the
     // prototype's setter, which turns it into the attribute.
@@ -462,6 +493,7 @@ export const QuadrantineClock = globalThis.HTMLElement && class QuadrantineClock
       paint(this.#context, list, s.colours, true);
       this.#lastFills = list;
     }
+    this.#nameTime(hour, minute);
     if (s.time === null)
       this.#schedule();
   }
@@ -479,13 +511,34 @@ export const QuadrantineClock = globalThis.HTMLElement && class QuadrantineClock
     }, Math.min(period - since, LONGEST_TIMER));
   }
 
-  // Nothing drawn, no more redraws, and an error event with the message.
-  // A change of an attribute or of the screen's pixel ratio starts again.
+  // The accessible name: the minute the picture shows, as it is said in
+  // the element's language, after the label if there is one.  Given anew
+  // only when it changes: for the time in it, once a minute at most.
+  #nameTime(hour, minute) {
+    const language = languageOf(this);
+    if (this.#format?.language !== language)
+      this.#format = { language, intl: minuteFormat(language) };
+    const time = this.#format.intl.format(Date.UTC(2000, 0, 1, hour, minute));
+    const label = this.getAttribute('label');
+    this.#setName(label ? `${label} ${time}` : time);
+  }
+
+  #setName(name) {
+    if (name === this.#name || !this.#internals || !('ariaLabel' in this.#internals))
+      return;
+    this.#name = name;
+    this.#internals.ariaLabel = name;
+  }
+
+  // Nothing drawn, no more redraws, no name, and an error event with the
+  // message.  A change of an attribute or of the screen's pixel ratio
+  // starts again.
   #fail(error) {
     clearTimeout(this.#timer);
     this.#timer = 0;
     this.#context.clearRect(0, 0, this.#canvas.width, this.#canvas.height);
     this.#lastFills = null;
+    this.#setName(null);
     this.dispatchEvent(new ErrorEvent('error', { message: error.message, error }));
   }
 };

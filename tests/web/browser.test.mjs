@@ -545,6 +545,101 @@ test('redraws: on the turn of the interval, only when the picture changes, none 
   await context.close();
 });
 
+// The role and accessible name of each clock named, from chromium's own
+// accessibility tree, as a screen reader is given them, with any white
+// space (such as the narrow one before "PM") as a plain space; and whether
+// any of them is a live region.
+async function accessibleNames(page, ids) {
+  const cdp = await page.context().newCDPSession(page);
+  const { root } = await cdp.send('DOM.getDocument', { depth: 0 });
+  const names = {};
+  let live = false;
+  for (const id of ids) {
+    const { nodeId } = await cdp.send('DOM.querySelector', { nodeId: root.nodeId, selector: `#${id}` });
+    const [node] = (await cdp.send('Accessibility.getPartialAXTree', { nodeId, fetchRelatives: false })).nodes;
+    names[id] = [node.role?.value, (node.name?.value ?? '').replace(/\s/g, ' ')];
+    live ||= (node.properties ?? []).some((property) => property.name === 'live');
+  }
+  await cdp.detach();
+  return { names, live };
+}
+
+test('the accessible name: the time in the element\'s language, given at the minute only', async () => {
+  const cases = [
+    // id, attributes, its name at 12:34:56 UTC and at 12:35:00
+    ['local', {}, '18:04', '18:05'],
+    ['tokyo', { timezone: 'Asia/Tokyo' }, '21:34', '21:35'],
+    ['office', { timezone: 'UTC', label: 'Office' }, 'Office 12:34', 'Office 12:35'],
+    ['still', { time: '10:07:30' }, '10:07', '10:07'],
+    // The element's own language, over the page's.
+    ['english', { time: '22:07:30', lang: 'en-US' }, '10:07 PM', '10:07 PM'],
+    // A lang that is no language tag: the browser's language.
+    ['no-tag', { lang: 'no such tag' }, '6:04 PM', '6:05 PM'],
+    // The page's own aria-label wins.
+    ['author', { 'aria-label': 'Station clock' }, 'Station clock', 'Station clock'],
+  ];
+  const ids = cases.map(([id]) => id);
+  // Records each name given, by the clock and its time.
+  const recorder = () => {
+    window.names = [];
+    const { set } = Object.getOwnPropertyDescriptor(ElementInternals.prototype, 'ariaLabel');
+    Object.defineProperty(ElementInternals.prototype, 'ariaLabel', {
+      set(value) {
+        window.names.push({ id: this.shadowRoot?.host.id, t: Date.now() });
+        set.call(this, value);
+      },
+    });
+  };
+  // A German page in a browser set to American English, in Kolkata.
+  const html = pageWith(cases.map(([id, attributes], i) => [id, attributes, i * 90, 0]))
+    .replace('<html>', '<html lang="de">');
+  const { context, page, problems } = await open(html, { timezoneId: 'Asia/Kolkata', locale: 'en-US' }, async (p) => {
+    await p.clock.install({ time: T0 - 10_000 });
+    await p.addInitScript(recorder);
+  });
+  await drawn(page, ids);
+  await page.clock.pauseAt(T0);
+  const namesAt = (column) => Object.fromEntries(cases.map((c) => [c[0], ['image', c[column]]]));
+  const at56 = await accessibleNames(page, ids);
+  assert.deepEqual(at56, { names: namesAt(2), live: false }, 'at 12:34:56');
+  await page.evaluate(() => {
+    window.names.length = 0;
+  });
+
+  // The seconds go by: no name is given again.  At the minute, each
+  // running clock is given its new name, once.
+  await page.clock.runFor(3000);
+  assert.deepEqual(await accessibleNames(page, ids), at56, 'at 12:34:59');
+  assert.deepEqual(await page.evaluate(() => window.names), [], 'names given within the minute');
+  await page.clock.runFor(1000);
+  assert.deepEqual(await accessibleNames(page, ids), { names: namesAt(3), live: false }, 'at 12:35:00');
+  const minute = Date.parse('2026-07-01T12:35:00Z') + AFTER_TURN;
+  const given = await page.evaluate(() => window.names);
+  for (const [id, { time }] of cases)
+    assert.deepEqual(given.filter((name) => name.id === id).map((name) => name.t), time ? [] : [minute],
+      `${id}: when it was given its name`);
+
+  // The page's aria-label removed, the clock's own shows at once; the
+  // page's language removed, the browser's is taken at the next redraw; the
+  // label set as a property is the attribute; a clock that cannot be drawn
+  // has no name.
+  const label = await page.evaluate(() => {
+    document.getElementById('author').removeAttribute('aria-label');
+    document.documentElement.removeAttribute('lang');
+    document.getElementById('office').width = 20;
+    const tokyo = document.getElementById('tokyo');
+    tokyo.label = 'Tokyo';
+    return [tokyo.getAttribute('label'), tokyo.label];
+  });
+  assert.deepEqual(label, ['Tokyo', 'Tokyo']);
+  await page.clock.runFor(1000);
+  const { names } = await accessibleNames(page, ['author', 'local', 'tokyo', 'office']);
+  assert.deepEqual(names, { author: ['image', '6:05 PM'], local: ['image', '6:05 PM'],
+    tokyo: ['image', 'Tokyo 9:35 PM'], office: ['image', ''] });
+  assert.deepEqual(problems, []);
+  await context.close();
+});
+
 test('a setting the clock cannot draw: nothing drawn and an error event', async () => {
   const cases = [
     ['narrow', { width: 20 }, 'Quadface: too small'],
