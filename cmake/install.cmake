@@ -14,6 +14,9 @@ install(FILES man/quadrix-image.1 man/quadrix-x.1
   DESTINATION ${CMAKE_INSTALL_MANDIR}/man1 COMPONENT programs)
 install(FILES data/quadrix-x.desktop
   DESTINATION ${CMAKE_INSTALL_DATADIR}/applications COMPONENT programs)
+# The screen saver's settings dialog finds it by the program's name.
+install(FILES data/quadrix-x.xml
+  DESTINATION ${CMAKE_INSTALL_DATADIR}/xscreensaver/config COMPONENT programs)
 if(QUADRIX_WAYLAND)
   install(TARGETS quadrix-wayland
     RUNTIME DESTINATION ${CMAKE_INSTALL_BINDIR} COMPONENT programs)
@@ -112,6 +115,8 @@ install(FILES ${deb_files}/quadrix-image.1.gz ${deb_files}/quadrix-x.1.gz
   DESTINATION share/man/man1 COMPONENT deb_programs EXCLUDE_FROM_ALL)
 install(FILES data/quadrix-x.desktop
   DESTINATION share/applications COMPONENT deb_programs EXCLUDE_FROM_ALL)
+install(FILES data/quadrix-x.xml
+  DESTINATION share/xscreensaver/config COMPONENT deb_programs EXCLUDE_FROM_ALL)
 if(QUADRIX_WAYLAND)
   install(TARGETS quadrix-wayland
     RUNTIME DESTINATION bin COMPONENT deb_programs EXCLUDE_FROM_ALL)

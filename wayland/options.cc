@@ -10,6 +10,7 @@
 int window_width;
 int window_height;
 bool background;
+bool title_time;
 std::vector<const char *> output_names;
 
 namespace {
@@ -17,10 +18,12 @@ namespace {
 constexpr ClockUsage USAGE = {
     "quadrix-wayland",
     "[-geometry <width>x<height>] ",
-    "\t[-background] [-output <name>]\n",
+    "\t[-background] [-output <name>]\n"
+    "\t[-title-time]\n",
     true,
     "\t-background : the clock as the background of every output\n"
-    "\t-output : only on the output of that name (repeatable)\n",
+    "\t-output : only on the output of that name (repeatable)\n"
+    "\t-title-time : the time as text after the window's title\n",
 };
 
 // Reads the digits at text as a size, saturating at INT_MAX; false when
@@ -79,6 +82,7 @@ void usage() { clock_usage(USAGE); }
 void parse_options(int argc, char **argv) {
     reset_clock_options();
     background = false;
+    title_time = false;
     output_names.clear();
 
     for (int i = 1; i < argc; i++) {
@@ -88,6 +92,8 @@ void parse_options(int argc, char **argv) {
             output_names.push_back(option_value(argc, argv, i));
         else if (is(argv[i], "-background"))
             background = true;
+        else if (is(argv[i], "-title-time"))
+            title_time = true;
         else
             usage();
     }
@@ -96,6 +102,8 @@ void parse_options(int argc, char **argv) {
         fatal_error("-background cannot be used with -geometry");
     if (!background && !output_names.empty())
         fatal_error("-output cannot be used without -background");
+    if (background && title_time)
+        fatal_error("-title-time needs a window of the clock's own");
 
     // A geometry that cannot be read is ignored, as X programs do.
     int width = DEFAULT_FACE_SIZE;

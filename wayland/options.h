@@ -12,14 +12,15 @@ constexpr int LARGEST_WINDOW = 8192;
 extern int window_width;    // asked for when the compositor leaves the size
 extern int window_height;   // to the clock; the default face size otherwise
 extern bool background;     // a background surface on every output
+extern bool title_time;     // the time as text after the window's title
 // With -background: the outputs to cover, as -output named them; empty
 // for every output.
 extern std::vector<const char *> output_names;
 
 // Puts every setting back to its initial value, then reads argv from its
 // second entry on.  Ends the process on a bad command line, when
-// -background comes with -geometry or -output without -background, and
-// with status 0 after -help or -version.
+// -background comes with -geometry or -title-time, or -output without
+// -background, and with status 0 after -help or -version.
 void parse_options(int argc, char **argv);
 
 // Reads the size part of a geometry in X's form, [=][W][xH][{+-}X{+-}Y],

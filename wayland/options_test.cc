@@ -33,12 +33,14 @@ const std::string usage_text =
     "\t[-bg <colour>] [-fg <colour>]\n"
     "\t[-hc <colour>] [-mc <colour>] [-sc <colour>] [-ic <colour>]\n"
     "\t[-background] [-output <name>]\n"
+    "\t[-title-time]\n"
     "\t[-display <name>]\n"
     "\t[-name <name>] [-title <text>]\n"
     "\t[-help] [-version]\n"
     "\n"
     "\t-background : the clock as the background of every output\n"
     "\t-output : only on the output of that name (repeatable)\n"
+    "\t-title-time : the time as text after the window's title\n"
     "\n";
 
 std::string error(const char *message) {

@@ -6,6 +6,7 @@
 #include "options.h"
 #include "program.h"
 #include "ticks.h"
+#include "time_text.h"
 #include "utf8.h"
 #include "xdg-shell-client-protocol.h"
 
@@ -31,6 +32,21 @@ Surface *window;
 // The outputs there are at the start are known: each new one from now on
 // is news.
 bool outputs_known = false;
+
+// The minute the window's title shows with -title-time, as minutes since
+// midnight; -1 before the first.
+int title_minute = -1;
+
+// The window's title, with -title-time followed by the time as text.
+void set_title(int hour, int minute) {
+    std::string text = window_title != nullptr ? window_title : program_name;
+    if (title_time)
+        text += " " + time_as_text(hour, minute);
+    std::size_t length = 0;
+    char *utf8 = utf8_copy(text.c_str(), &length);
+    xdg_toplevel_set_title(window->toplevel, utf8);
+    std::free(utf8);
+}
 
 // Scratch of the drawing: the new face, where it differs from what the
 // compositor shows, and where from what the buffer holds.
@@ -249,11 +265,16 @@ void create_window() {
     xdg_surface_add_listener(window->xdg, &xdg_listener, window);
     window->toplevel = xdg_surface_get_toplevel(window->xdg);
     xdg_toplevel_add_listener(window->toplevel, &toplevel_listener, window);
+    int hour = 0;
+    int minute = 0;
+    int second = 0;
+    if (title_time) {
+        read_local_time(hour, minute, second);
+        title_minute = hour * 60 + minute;
+    }
+    set_title(hour, minute);
     std::size_t length = 0;
-    char *text = utf8_copy(window_title != nullptr ? window_title : program_name, &length);
-    xdg_toplevel_set_title(window->toplevel, text);
-    std::free(text);
-    text = utf8_copy(clock_name != nullptr ? clock_name : program_name, &length);
+    char *text = utf8_copy(clock_name != nullptr ? clock_name : program_name, &length);
     xdg_toplevel_set_app_id(window->toplevel, text);
     std::free(text);
     xdg_toplevel_set_min_size(window->toplevel, smallest_face_size(border),
@@ -316,6 +337,14 @@ void draw_surfaces(bool tick) {
             time_read = true;
         }
         draw(*surface, hour, minute, second);
+    }
+    if (tick && title_time && window != nullptr) {
+        if (!time_read)
+            read_local_time(hour, minute, second);
+        if (hour * 60 + minute != title_minute) {
+            title_minute = hour * 60 + minute;
+            set_title(hour, minute);
+        }
     }
 }
 

@@ -104,6 +104,18 @@ void choose_root_visual() {
     drawing_in_colour = clock_visual->c_class != GrayScale && clock_visual->c_class != StaticGray;
 }
 
+void choose_visual_of(const XWindowAttributes &window) {
+    take_the_screens_own();
+    clock_visual = window.visual;
+    clock_depth = window.depth;
+    drawing_in_colour = clock_visual->c_class != GrayScale && clock_visual->c_class != StaticGray;
+    if (window.colormap != None && window.colormap != clock_colormap) {
+        clock_colormap = window.colormap;
+        black_pixel = grey_pixel(0, black_pixel);
+        white_pixel = grey_pixel(65535, white_pixel);
+    }
+}
+
 void choose_pen_pixels() {
     if (drawing_in_colour) {
         pen_colours_by_rule(pen_pixels, white_pixel, black_pixel, allocate_colour);

@@ -27,6 +27,11 @@ void choose_window_visual();
 // white in a grey one.
 void choose_root_visual();
 
+// For a window of another program: its own visual, depth and colormap (or
+// the screen's colormap when it has none), in colour in a colormap of any
+// colour class, black and white in a grey one.
+void choose_visual_of(const XWindowAttributes &window);
+
 // The pens' pixels from the colour options, each the closest colour the
 // colormap can give; a name the server does not know, or cannot give,
 // leaves the pen its default, without a message.

@@ -31,6 +31,8 @@ void init_icons(Window window) {
 }
 
 void update_icons(int hour, int minute, int second) {
+    if (icon_owner == None)
+        return;
     bool changed = false;
     for (FaceIcon &icon : icons)
         changed = draw_face_icon(icon, hour, minute, second, colours) || changed;

@@ -8,5 +8,5 @@
 void init_icons(Window window);
 
 // Draws the icons for the time and rewrites the property when one of them
-// has changed since the last time.
+// has changed since the last time; nothing before init_icons.
 void update_icons(int hour, int minute, int second);

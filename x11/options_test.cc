@@ -40,12 +40,17 @@ const std::string usage_text =
     "\t[-hc <colour>] [-mc <colour>] [-sc <colour>] [-ic <colour>]\n"
     "\t[-w]\n"
     "\t[-root]\n"
+    "\t[-saver] [-window-id <id>]\n"
+    "\t[-title-time]\n"
     "\t[-display <name>]\n"
     "\t[-name <name>] [-title <text>]\n"
     "\t[-help] [-version]\n\n"
     "\t-w : withdrawn state (for use as docked application)\n"
     "\t-root : the clock as the desktop background\n"
-    "\t        (a face of its own on each monitor)\n\n";
+    "\t        (a face of its own on each monitor)\n"
+    "\t-saver : in the screensaver's window (XSCREENSAVER_WINDOW)\n"
+    "\t-window-id : in the window of that id\n"
+    "\t-title-time : the time as text after the window's title\n\n";
 
 }  // namespace
 
@@ -274,5 +279,47 @@ TEST(XOptions, RootTakesNoWindowOptions) {
         std::string errors;
         EXPECT_EQ(parse(check.words, &errors), 1) << check.message;
         EXPECT_EQ(errors, std::string("\nError quadrix-x: ") + check.message + "\n\n");
+    }
+}
+
+TEST(XOptions, SaverModes) {
+    struct Case {
+        std::initializer_list<const char *> words;
+        int status;  // -1: parsed
+        bool saver;
+        const char *id;
+        bool title_time;
+    };
+    const Case cases[] = {
+        {{"-saver"}, -1, true, nullptr, false},
+        {{"-window-id", "0x1a00003"}, -1, true, "0x1a00003", false},
+        {{"-saver", "-window-id", "-saver"}, -1, true, "-saver", false},
+        {{"-title-time"}, -1, false, nullptr, true},
+        {{"-w", "-title-time"}, -1, false, nullptr, true},
+        // The other modes do not mix with it: the usage text.
+        {{"-saver", "-w"}, 1, false, nullptr, false},
+        {{"-window-id", "7", "-root"}, 1, false, nullptr, false},
+        {{"-geometry", "90x90", "-saver"}, 1, false, nullptr, false},
+        {{"-saver", "-geometry", "90x90"}, 1, false, nullptr, false},
+        {{"-window-id"}, 1, false, nullptr, false},
+    };
+    for (const Case &c : cases) {
+        std::string errors;
+        EXPECT_EQ(parse(c.words, &errors), c.status) << *c.words.begin();
+        if (c.status >= 0)
+            continue;
+        EXPECT_EQ(saver_mode, c.saver) << *c.words.begin();
+        EXPECT_EQ(text(window_id), text(c.id)) << *c.words.begin();
+        EXPECT_EQ(title_time, c.title_time) << *c.words.begin();
+        EXPECT_EQ(errors, "");
+    }
+    std::string errors;
+    EXPECT_EQ(parse({"-saver", "-w"}, &errors), 1);
+    EXPECT_EQ(errors, usage_text);
+    EXPECT_EQ(parse({"-window-id"}, &errors), 1);
+    EXPECT_EQ(errors, "\nError quadrix-x: Missing argument for '-window-id'\n\n");
+    for (const char *mode : {"-root", "-saver"}) {
+        EXPECT_EQ(parse({mode, "-title-time"}, &errors), 1) << mode;
+        EXPECT_EQ(errors, "\nError quadrix-x: -title-time needs a window of the clock's own\n\n");
     }
 }

@@ -9,6 +9,7 @@
 #include "options.h"
 #include "program.h"
 #include "ticks.h"
+#include "time_text.h"
 #include "utf8.h"
 #include "window_picture.h"
 
@@ -22,6 +23,7 @@
 #include <clocale>
 #include <cstdlib>
 #include <cstring>
+#include <string>
 
 namespace {
 
@@ -58,11 +60,19 @@ void set_text_property(Atom property, Atom type, const char *text, std::size_t l
                     reinterpret_cast<const unsigned char *>(text), static_cast<int>(length));
 }
 
-// WM_NAME and WM_ICON_NAME hold the text as STRING when it is Latin-1 and
-// as COMPOUND_TEXT otherwise, which is what Xlib's conversion from UTF-8
-// gives; it reads UTF-8 only in a UTF-8 locale, which the program takes for
-// this call alone.
-void set_old_names(const char *utf8) {
+Atom net_wm_name;
+Atom net_wm_icon_name;
+Atom utf8_string;
+
+// The minute the title shows with -title-time, as minutes since midnight;
+// -1 before the first.
+int title_minute = -1;
+
+// WM_NAME or WM_ICON_NAME hold the text as STRING when it
+// is Latin-1 and as COMPOUND_TEXT otherwise, which is what Xlib's
+// conversion from UTF-8 gives; it reads UTF-8 only in a UTF-8 locale,
+// which the program takes for this call alone.
+void set_old_name(const char *utf8, bool of_icon) {
     char *saved = copy_string(std::setlocale(LC_CTYPE, nullptr));
     const bool utf8_locale = std::setlocale(LC_CTYPE, "C.UTF-8") != nullptr;
     char *list[] = {const_cast<char *>(utf8)};
@@ -74,26 +84,38 @@ void set_old_names(const char *utf8) {
     std::free(saved);
     if (status < 0) {
         // No conversion at all: the text as it is.
-        XStoreName(x_display, main_window, utf8);
-        XSetIconName(x_display, main_window, utf8);
+        if (of_icon)
+            XSetIconName(x_display, main_window, utf8);
+        else
+            XStoreName(x_display, main_window, utf8);
         return;
     }
-    XSetWMName(x_display, main_window, &property);
-    XSetWMIconName(x_display, main_window, &property);
+    if (of_icon)
+        XSetWMIconName(x_display, main_window, &property);
+    else
+        XSetWMName(x_display, main_window, &property);
     XFree(property.value);
 }
 
-// The title, for the window and for its icon, in the old form and as
+// The window's title, or the name of its icon, in the old form and as
 // UTF-8.
-void set_names(Atom net_wm_name, Atom net_wm_icon_name, Atom utf8_string) {
-    const char *text = window_title != nullptr ? window_title : program_name;
+void set_window_name(const char *text) {
     std::size_t length = 0;
     char *utf8 = utf8_copy(text, &length);
-    set_old_names(utf8);
+    set_old_name(utf8, false);
     set_text_property(net_wm_name, utf8_string, utf8, length);
+    std::free(utf8);
+}
+
+void set_icon_name(const char *text) {
+    std::size_t length = 0;
+    char *utf8 = utf8_copy(text, &length);
+    set_old_name(utf8, true);
     set_text_property(net_wm_icon_name, utf8_string, utf8, length);
     std::free(utf8);
 }
+
+const char *title_text() { return window_title != nullptr ? window_title : program_name; }
 
 // How to start the clock again and where it runs, for docks, session
 // managers and the tools that match windows to processes: the command line
@@ -248,7 +270,14 @@ void init_window() {
                           const_cast<char *>("UTF8_STRING"), const_cast<char *>("_NET_WM_PID")};
     Atom atoms[4];
     XInternAtoms(x_display, atom_names, 4, False, atoms);
-    set_names(atoms[0], atoms[1], atoms[2]);
+    net_wm_name = atoms[0];
+    net_wm_icon_name = atoms[1];
+    utf8_string = atoms[2];
+    if (title_time)
+        keep_time_in_title();
+    else
+        set_window_name(title_text());
+    set_icon_name(title_text());
     set_client_properties(atoms[3]);
 
     // The colours come before the mapping, for the taskbar icons, which a
@@ -266,4 +295,18 @@ void init_window() {
 bool is_close_request(const XEvent &event) {
     return event.type == ClientMessage &&
            static_cast<Atom>(event.xclient.data.l[0]) == wm_delete_window;
+}
+
+void keep_time_in_title() {
+    if (!title_time)
+        return;
+    int hour;
+    int minute;
+    int second;
+    read_local_time(hour, minute, second);
+    if (hour * 60 + minute == title_minute)
+        return;
+    title_minute = hour * 60 + minute;
+    const std::string text = std::string(title_text()) + " " + time_as_text(hour, minute);
+    set_window_name(text.c_str());
 }

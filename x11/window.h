@@ -13,3 +13,8 @@ void init_window();
 
 // True for the window manager's request to close the window.
 bool is_close_request(const XEvent &event);
+
+// With -title-time, the time as text ("Title 10:07") after the window's
+// title, rewritten when the minute has changed since the last call;
+// nothing without it.
+void keep_time_in_title();

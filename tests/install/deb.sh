@@ -41,7 +41,8 @@ expected="./usr/bin/quadrix-image
 ./usr/share/doc/quadrantine/copyright
 ./usr/share/man/man1/quadrix-image.1.gz
 ./usr/share/man/man1/quadrix-wayland.1.gz
-./usr/share/man/man1/quadrix-x.1.gz"
+./usr/share/man/man1/quadrix-x.1.gz
+./usr/share/xscreensaver/config/quadrix-x.xml"
 [ "$(files_of "$programs")" = "$expected" ] ||
     fail "quadrantine holds:$(files_of "$programs" | sed 's/^/\n  /')"
 expected="./usr/include/quadface.h

@@ -15,7 +15,8 @@ lib/libquadface.a
 lib/pkgconfig/quadface.pc
 share/applications/quadrix-x.desktop
 share/man/man1/quadrix-image.1
-share/man/man1/quadrix-x.1"
+share/man/man1/quadrix-x.1
+share/xscreensaver/config/quadrix-x.xml"
 # quadrix-wayland, when the build has it (-DQUADRIX_WAYLAND=ON, the default).
 wayland=no
 if [ -x "$BUILD_DIR/quadrix-wayland" ]; then

@@ -25,10 +25,13 @@ for page in $pages; do
 
     # The options the program itself lists when misused.
     usage=$("$BUILD_DIR/$page" -no-such-option 2>&1 >/dev/null || true)
-    options=$(grep -oE '(^|[[[:space:]])-[a-z]+' <<<"$usage" | tr -d "[ \t" | sort -u || true)
+    options=$(grep -oE '(^|[[[:space:]])-[a-z]+(-[a-z]+)*' <<<"$usage" | tr -d "[ \t" |
+        sort -u || true)
     [ -n "$options" ] || fail "no options found in the usage text of $page"
     for option in $options; do
-        grep -qE "^\.(B|BI|BR|RB|TP|TQ).*\\\\${option}( |\$|\")" "$source_page" ||
+        # Each hyphen as man writes it, \-.
+        escaped=${option//-/\\\\-}
+        grep -qE "^\.(B|BI|BR|RB|TP|TQ).*${escaped}( |\$|\")" "$source_page" ||
             fail "$page.1 does not describe $option"
     done
 

@@ -22,11 +22,13 @@ USAGE = (
     "\t[-bg <colour>] [-fg <colour>]\n"
     "\t[-hc <colour>] [-mc <colour>] [-sc <colour>] [-ic <colour>]\n"
     "\t[-background] [-output <name>]\n"
+    "\t[-title-time]\n"
     "\t[-display <name>]\n"
     "\t[-name <name>] [-title <text>]\n"
     "\t[-help] [-version]\n\n"
     "\t-background : the clock as the background of every output\n"
-    "\t-output : only on the output of that name (repeatable)\n\n")
+    "\t-output : only on the output of that name (repeatable)\n"
+    "\t-title-time : the time as text after the window's title\n\n")
 
 
 def error(message):
@@ -138,6 +140,8 @@ class CommandLine(unittest.TestCase):
             (("-background", "-geometry", "200x200"),
              error("-background cannot be used with -geometry")),
             (("-output", "DP-1"), error("-output cannot be used without -background")),
+            (("-title-time", "-background"),
+             error("-title-time needs a window of the clock's own")),
         )
         for args, message in cases:
             with self.subTest(args=args):

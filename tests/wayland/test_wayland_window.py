@@ -117,6 +117,26 @@ class Window(WaylandTestCase):
                 self.assertExits(clock, 0)
                 wait_for(lambda: sway.window(app_id) is None, "the window to go")
 
+    def test_the_time_after_the_title(self):
+        sway = self.sway(("320x240",))
+        for args, title in ((("-title-time",), "quadrix-wayland 10:07"),
+                            (("-title", "Uhr \u00e9t\u00e9", "-title-time"),
+                             "Uhr \u00e9t\u00e9 10:07")):
+            with self.subTest(args=args):
+                clock = self.clock(sway, *args)
+                node = wait_for(lambda: sway.window("quadrix-wayland"), "the window")
+                self.assertEqual(node["name"], title)
+                clock.process.send_signal(signal.SIGTERM)
+                self.assertExits(clock, 0)
+                wait_for(lambda: sway.window("quadrix-wayland") is None, "the window to go")
+        # A running clock: the title follows the minute.
+        clock = self.clock(sway, "-title-time", "-interval", "1", frozen=False,
+                           faketime="@2026-01-01 10:07:57")
+        node = wait_for(lambda: sway.window("quadrix-wayland"), "the window")
+        self.assertEqual(node["name"], "quadrix-wayland 10:07")
+        wait_for(lambda: sway.window("quadrix-wayland")["name"] == "quadrix-wayland 10:08",
+                 "the next minute in the title")
+
     def test_close_ends_with_status_0(self):
         sway = self.sway(("320x240",))
         clock = self.clock(sway, "-interval", "100000")

@@ -15,12 +15,17 @@ USAGE = (
     "\t[-hc <colour>] [-mc <colour>] [-sc <colour>] [-ic <colour>]\n"
     "\t[-w]\n"
     "\t[-root]\n"
+    "\t[-saver] [-window-id <id>]\n"
+    "\t[-title-time]\n"
     "\t[-display <name>]\n"
     "\t[-name <name>] [-title <text>]\n"
     "\t[-help] [-version]\n\n"
     "\t-w : withdrawn state (for use as docked application)\n"
     "\t-root : the clock as the desktop background\n"
-    "\t        (a face of its own on each monitor)\n\n")
+    "\t        (a face of its own on each monitor)\n"
+    "\t-saver : in the screensaver's window (XSCREENSAVER_WINDOW)\n"
+    "\t-window-id : in the window of that id\n"
+    "\t-title-time : the time as text after the window's title\n\n")
 
 
 def error(message):

@@ -9,6 +9,7 @@ import random
 import re
 import signal
 import subprocess
+import time
 import unittest
 
 from x11_harness import (QUADRIX_X, WAIT, X11_PROBE, XTestCase, parse_properties, probe_info,
@@ -196,6 +197,36 @@ class Properties(XTestCase):
                 for line in lines:
                     self.assertTrue(line.endswith(' = "%s"' % title), line)
                 clock.stop()
+
+    def test_the_time_after_the_title(self):
+        # The title with the time as text, the icon's name without it;
+        # rewritten when the minute turns, and not between.
+        server = self.server()
+        env = dict(server.env(), LC_ALL="C.UTF-8")
+        env.pop("LANG", None)
+        for args, name, title in (((), "quadrix-x", "quadrix-x 10:07"),
+                                  (("-title", "Uhr \u00e9t\u00e9"), "Uhr \u00e9t\u00e9",
+                                   "Uhr \u00e9t\u00e9 10:07")):
+            with self.subTest(args=args):
+                clock = self.clock(server, *args, "-title-time", title=title)
+                result = subprocess.run(
+                    ["xprop", "-id", str(clock.mapped_window()), "WM_NAME", "_NET_WM_NAME",
+                     "WM_ICON_NAME", "_NET_WM_ICON_NAME"],
+                    env=env, capture_output=True, check=True, timeout=WAIT)
+                values = [line.split(" = ", 1)[1] for line in result.stdout.decode().splitlines()]
+                self.assertEqual(values, ['"%s"' % title] * 2 + ['"%s"' % name] * 2)
+                clock.stop()
+        clock = self.clock(server, "-title-time", "-interval", "1", title="quadrix-x 10:07",
+                           running_from="2026-01-01 10:07:55")
+        window = clock.mapped_window()
+        spy = subprocess.Popen(["xprop", "-spy", "-id", str(window), "_NET_WM_NAME"], env=env,
+                               stdout=subprocess.PIPE, text=True)
+        self.addCleanup(spy.kill)
+        time.sleep(7)
+        spy.kill()
+        seen = spy.communicate()[0].splitlines()
+        self.assertEqual(seen, ['_NET_WM_NAME(UTF8_STRING) = "quadrix-x 10:07"',
+                                '_NET_WM_NAME(UTF8_STRING) = "quadrix-x 10:08"'])
 
 
 if __name__ == "__main__":

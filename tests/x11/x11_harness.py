@@ -111,13 +111,14 @@ class Clock:
     """quadrix-x running on a server, at the frozen time; running_from a
     time at which a clock that runs starts instead; unset names the
     variables of the environment that the clock does not get, display what
-    DISPLAY says instead of the server's name, and title the title that its
-    window is found by when it is not the program's name."""
+    DISPLAY says instead of the server's name, title the title that its
+    window is found by when it is not the program's name, and extra_env
+    more variables for it."""
 
     def __init__(self, server, *args, program=QUADRIX_X, frozen=True, asan_options=(),
-                 unset=(), display=None, title=None, running_from=None):
+                 unset=(), display=None, title=None, running_from=None, extra_env=None):
         self.server = server
-        env = server.env(TZ="UTC")
+        env = server.env(TZ="UTC", **(extra_env or {}))
         if display is not None:
             env["DISPLAY"] = display
         for name in unset:

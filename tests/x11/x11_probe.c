@@ -37,6 +37,13 @@
  *                                    the probe ends; prints its id
  *   x11_probe name-pixmap NAME ID    sets the root property NAME to the
  *                                    pixmap ID, which need not exist
+ *   x11_probe host WIDTH HEIGHT      makes a window for another program to
+ *                                    draw into, as a screen saver does
+ *                                    (override-redirect, mapped, black):
+ *                                    prints its id, then takes the lines
+ *                                    "resize WIDTH HEIGHT" and "destroy" from
+ *                                    standard input, answering "done" to
+ *                                    each; ends when its input ends
  *
  * WINDOW may be "root", the root window of the default screen.
  * Exit status 0 on success, 1 on failure or time-out.
@@ -438,11 +445,42 @@ static int retain(int count, char **names) {
     return last_error == 0 ? 0 : 1;
 }
 
+static int host(unsigned width, unsigned height) {
+    const int screen = DefaultScreen(display);
+    XSetWindowAttributes attributes;
+    memset(&attributes, 0, sizeof attributes);
+    attributes.override_redirect = True;
+    attributes.background_pixel = BlackPixel(display, screen);
+    const Window window = XCreateWindow(
+        display, RootWindow(display, screen), 0, 0, width, height, 0, CopyFromParent,
+        InputOutput, CopyFromParent, CWOverrideRedirect | CWBackPixel, &attributes);
+    XMapWindow(display, window);
+    XSync(display, False);
+    printf("%lu\n", (unsigned long)window);
+    fflush(stdout);
+    char line[128];
+    while (fgets(line, sizeof line, stdin) != NULL) {
+        unsigned new_width = 0;
+        unsigned new_height = 0;
+        if (sscanf(line, "resize %u %u", &new_width, &new_height) == 2)
+            XResizeWindow(display, window, new_width, new_height);
+        else if (strncmp(line, "destroy", 7) == 0)
+            XDestroyWindow(display, window);
+        else
+            return 1;
+        XSync(display, False);
+        puts("done");
+        fflush(stdout);
+    }
+    return last_error == 0 ? 0 : 1;
+}
+
 static int usage(void) {
     fputs("usage: x11_probe find NAME SECONDS | info WINDOW | send WINDOW TYPE DATA [move]"
           " | scribble WINDOW PIXEL | expose WINDOW | damage WINDOW SECONDS"
           " | wait-wm SECONDS | properties WINDOW NAME..."
-          " | map-request SECONDS NAME... | pixmap ID | retain NAME... | name-pixmap NAME ID\n",
+          " | map-request SECONDS NAME... | pixmap ID | retain NAME... | name-pixmap NAME ID"
+          " | host WIDTH HEIGHT\n",
           stderr);
     return 1;
 }
@@ -485,7 +523,9 @@ int main(int argc, char **argv) {
         name_pixmap(argv[2], (Pixmap)strtoul(argv[3], NULL, 0));
         XSync(display, False);
         status = last_error == 0 ? 0 : 1;
-    } else
+    } else if (strcmp(command, "host") == 0 && argc == 4)
+        status = host((unsigned)atoi(argv[2]), (unsigned)atoi(argv[3]));
+    else
         status = usage();
     XCloseDisplay(display);
     return status;
