@@ -2,7 +2,8 @@
 whose ~/.xscreensaver lists the clock as its only program, without fading
 or locking; once activated, the screen read back is quadrix-image's
 picture at the screen's size, and deactivating it ends the clock.  The
-settings dialog's file has the form of xscreensaver's own."""
+settings dialog's file has the form of xscreensaver's own.  Under
+xsecurelock, through the script its documentation shows, the same."""
 
 import os
 import shutil
@@ -86,6 +87,30 @@ class XScreenSaver(XTestCase):
                       + log.read().decode(errors="replace"))
         self.assertTrue(self.clock_runs())
         self.assertEqual(self.saver_command(server, "-deactivate").returncode, 0)
+        wait_for(lambda: not self.clock_runs(), "the clock to end")
+
+    def test_the_clock_under_xsecurelock(self):
+        server = self.server()
+        script = os.path.join(self.home, "saver_quadrantine")
+        with open(script, "w") as f:
+            f.write("#!/bin/sh\nexec %s -saver\n" % self.program)
+        os.chmod(script, 0o755)
+        env = server.env(TZ="UTC", XSECURELOCK_SAVER=script, XSECURELOCK_NO_COMPOSITE="1",
+                         LD_PRELOAD=faketime_library(), FAKETIME=FROZEN_TIME)
+        log = tempfile.TemporaryFile()
+        self.addCleanup(log.close)
+        locker = subprocess.Popen(["xsecurelock"], env=env, stdin=subprocess.DEVNULL,
+                                  stdout=log, stderr=log)
+        self.addCleanup(lambda: locker.poll() is None and (locker.kill(), locker.wait()))
+        want = drawn(640, 480)
+        try:
+            wait_for(lambda: root_capture(server) == want, "the face on the locked screen")
+        except AssertionError:
+            log.seek(0)
+            self.fail("the screen is not the face; xsecurelock said:\n"
+                      + log.read().decode(errors="replace"))
+        locker.terminate()
+        locker.wait(timeout=WAIT)
         wait_for(lambda: not self.clock_runs(), "the clock to end")
 
     def test_the_settings_file_has_the_form_of_the_shipped_ones(self):
