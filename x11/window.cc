@@ -99,19 +99,11 @@ void set_old_name(const char *utf8, bool of_icon) {
 
 // The window's title, or the name of its icon, in the old form and as
 // UTF-8.
-void set_window_name(const char *text) {
+void set_name(const char *text, bool of_icon) {
     std::size_t length = 0;
     char *utf8 = utf8_copy(text, &length);
-    set_old_name(utf8, false);
-    set_text_property(net_wm_name, utf8_string, utf8, length);
-    std::free(utf8);
-}
-
-void set_icon_name(const char *text) {
-    std::size_t length = 0;
-    char *utf8 = utf8_copy(text, &length);
-    set_old_name(utf8, true);
-    set_text_property(net_wm_icon_name, utf8_string, utf8, length);
+    set_old_name(utf8, of_icon);
+    set_text_property(of_icon ? net_wm_icon_name : net_wm_name, utf8_string, utf8, length);
     std::free(utf8);
 }
 
@@ -276,8 +268,8 @@ void init_window() {
     if (title_time)
         keep_time_in_title();
     else
-        set_window_name(title_text());
-    set_icon_name(title_text());
+        set_name(title_text(), false);
+    set_name(title_text(), true);
     set_client_properties(atoms[3]);
 
     // The colours come before the mapping, for the taskbar icons, which a
@@ -308,5 +300,5 @@ void keep_time_in_title() {
         return;
     title_minute = hour * 60 + minute;
     const std::string text = std::string(title_text()) + " " + time_as_text(hour, minute);
-    set_window_name(text.c_str());
+    set_name(text.c_str(), false);
 }

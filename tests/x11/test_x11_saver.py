@@ -14,6 +14,7 @@ import unittest
 from x11_harness import (QUADRIX_X, WAIT, X11_PROBE, XTestCase, capture, drawn,
                          raw_properties, sanitizer_env, wait_for)
 from test_x11_command_line import USAGE, error, unused_display
+from test_x11_root import capture_root
 
 
 class HostWindow:
@@ -36,16 +37,6 @@ class HostWindow:
             self.process.stdin.close()
             self.process.wait(timeout=WAIT)
         self.process.stdout.close()
-
-
-def root_capture(server):
-    dump = server.run("xwd", "-root", "-silent", check=False)
-    if dump.returncode != 0:
-        return None
-    pnm = subprocess.run(["xwdtopnm"], input=dump.stdout, capture_output=True, check=True)
-    normalised = subprocess.run(["pamdepth", "255"], input=pnm.stdout, capture_output=True,
-                                check=True)
-    return normalised.stdout
 
 
 class Saver(XTestCase):
@@ -100,7 +91,7 @@ class Saver(XTestCase):
         server = self.server()
         clock = self.clock(server, "-saver", unset=("XSCREENSAVER_WINDOW",))
         want = drawn(640, 480)
-        wait_for(lambda: root_capture(server) == want, "the face on the root window")
+        wait_for(lambda: capture_root(server) == want, "the face on the root window")
         self.assertEndsQuickly(clock, signal.SIGTERM)
         # Not the background: no pixmap is published.
         root = raw_properties(server, "root", "_XROOTPMAP_ID", "ESETROOT_PMAP_ID")

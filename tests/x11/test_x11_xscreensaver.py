@@ -14,19 +14,11 @@ import xml.etree.ElementTree as ElementTree
 
 from x11_harness import (FROZEN_TIME, QUADRIX_X, WAIT, XTestCase, drawn, faketime_library,
                          wait_for)
+from test_x11_root import capture_root
 
 SOURCE = os.path.dirname(os.path.dirname(os.path.dirname(os.path.abspath(__file__))))
 SETTINGS = os.path.join(SOURCE, "data", "quadrix-x.xml")
 SHIPPED = "/usr/share/xscreensaver/config"
-
-
-def root_capture(server):
-    dump = server.run("xwd", "-root", "-silent", check=False)
-    if dump.returncode != 0:
-        return None
-    pnm = subprocess.run(["xwdtopnm"], input=dump.stdout, capture_output=True, check=True)
-    return subprocess.run(["pamdepth", "255"], input=pnm.stdout, capture_output=True,
-                          check=True).stdout
 
 
 class XScreenSaver(XTestCase):
@@ -47,6 +39,15 @@ class XScreenSaver(XTestCase):
         return subprocess.run([*self.as_user, "env", "HOME=" + self.home,
                                "DISPLAY=" + server.display, "xscreensaver-command", *args],
                               env=env, capture_output=True, timeout=WAIT)
+
+    def assertScreenShowsTheFace(self, server, log, who):
+        want = drawn(640, 480)
+        try:
+            wait_for(lambda: capture_root(server) == want, "the face on the screen")
+        except AssertionError:
+            log.seek(0)
+            self.fail("the screen is not the face; %s said:\n%s"
+                      % (who, log.read().decode(errors="replace")))
 
     def clock_runs(self):
         return subprocess.run(["pgrep", "-f", self.program], capture_output=True).returncode == 0
@@ -78,13 +79,7 @@ class XScreenSaver(XTestCase):
         wait_for(lambda: self.saver_command(server, "-version").returncode == 0,
                  "xscreensaver to answer")
         self.assertEqual(self.saver_command(server, "-activate").returncode, 0)
-        want = drawn(640, 480)
-        try:
-            wait_for(lambda: root_capture(server) == want, "the face on the screen")
-        except AssertionError:
-            log.seek(0)
-            self.fail("the screen is not the face; xscreensaver said:\n"
-                      + log.read().decode(errors="replace"))
+        self.assertScreenShowsTheFace(server, log, "xscreensaver")
         self.assertTrue(self.clock_runs())
         self.assertEqual(self.saver_command(server, "-deactivate").returncode, 0)
         wait_for(lambda: not self.clock_runs(), "the clock to end")
@@ -102,13 +97,7 @@ class XScreenSaver(XTestCase):
         locker = subprocess.Popen(["xsecurelock"], env=env, stdin=subprocess.DEVNULL,
                                   stdout=log, stderr=log)
         self.addCleanup(lambda: locker.poll() is None and (locker.kill(), locker.wait()))
-        want = drawn(640, 480)
-        try:
-            wait_for(lambda: root_capture(server) == want, "the face on the locked screen")
-        except AssertionError:
-            log.seek(0)
-            self.fail("the screen is not the face; xsecurelock said:\n"
-                      + log.read().decode(errors="replace"))
+        self.assertScreenShowsTheFace(server, log, "xsecurelock")
         locker.terminate()
         locker.wait(timeout=WAIT)
         wait_for(lambda: not self.clock_runs(), "the clock to end")
