@@ -40,8 +40,10 @@ int title_minute = -1;
 // The window's title, with -title-time followed by the time as text.
 void set_title(int hour, int minute) {
     std::string text = window_title != nullptr ? window_title : program_name;
-    if (title_time)
-        text += " " + time_as_text(hour, minute);
+    if (title_time) {
+        text += ' ';
+        text += time_as_text(hour, minute);
+    }
     std::size_t length = 0;
     char *utf8 = utf8_copy(text.c_str(), &length);
     xdg_toplevel_set_title(window->toplevel, utf8);

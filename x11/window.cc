@@ -299,6 +299,8 @@ void keep_time_in_title() {
     if (hour * 60 + minute == title_minute)
         return;
     title_minute = hour * 60 + minute;
-    const std::string text = std::string(title_text()) + " " + time_as_text(hour, minute);
+    std::string text = title_text();
+    text += ' ';
+    text += time_as_text(hour, minute);
     set_name(text.c_str(), false);
 }
