@@ -13,12 +13,15 @@ import unittest
 import xml.etree.ElementTree as ElementTree
 
 from x11_harness import (FROZEN_TIME, QUADRIX_X, WAIT, XTestCase, drawn, faketime_library,
-                         wait_for)
+                         sanitizer_env, wait_for)
 from test_x11_root import capture_root
 
 SOURCE = os.path.dirname(os.path.dirname(os.path.dirname(os.path.abspath(__file__))))
 SETTINGS = os.path.join(SOURCE, "data", "quadrix-x.xml")
 SHIPPED = "/usr/share/xscreensaver/config"
+# In a build with the sanitizers, the clock under libfaketime as the
+# savers start it; its leaks are looked for elsewhere.
+CLOCK_ASAN_OPTIONS = sanitizer_env({}, ("detect_leaks=0",))["ASAN_OPTIONS"]
 
 
 class XScreenSaver(XTestCase):
@@ -58,8 +61,9 @@ class XScreenSaver(XTestCase):
             config.write(
                 "timeout:\t0:30:00\nlock:\t\tFalse\nfade:\t\tFalse\nunfade:\t\tFalse\n"
                 "splash:\t\tFalse\nmode:\t\tone\nselected:\t0\n"
-                'programs:\t"Quadrantine" env TZ=UTC LD_PRELOAD=%s FAKETIME="%s" %s -saver \\n\n'
-                % (faketime_library(), FROZEN_TIME, self.program))
+                'programs:\t"Quadrantine" env TZ=UTC LD_PRELOAD=%s FAKETIME="%s" ASAN_OPTIONS=%s'
+                ' %s -saver \\n\n'
+                % (faketime_library(), FROZEN_TIME, CLOCK_ASAN_OPTIONS, self.program))
         log = tempfile.TemporaryFile()
         self.addCleanup(log.close)
         daemon = subprocess.Popen(
@@ -91,7 +95,8 @@ class XScreenSaver(XTestCase):
             f.write("#!/bin/sh\nexec %s -saver\n" % self.program)
         os.chmod(script, 0o755)
         env = server.env(TZ="UTC", XSECURELOCK_SAVER=script, XSECURELOCK_NO_COMPOSITE="1",
-                         LD_PRELOAD=faketime_library(), FAKETIME=FROZEN_TIME)
+                         LD_PRELOAD=faketime_library(), FAKETIME=FROZEN_TIME,
+                         ASAN_OPTIONS=CLOCK_ASAN_OPTIONS)
         log = tempfile.TemporaryFile()
         self.addCleanup(log.close)
         locker = subprocess.Popen(["xsecurelock"], env=env, stdin=subprocess.DEVNULL,
