@@ -69,7 +69,22 @@ void append_blocks() {
                      cells);
 }
 
+// Sixel images start at the cursor and run down from there; one that
+// would start a band below the top of the last row scrolls the window
+// instead (xterm).  Changes there send the whole picture with sixel
+// scrolling off, which places it at the top left and cuts it at the
+// bottom.
 void append_sixels() {
+    for (const Box &box : changed) {
+        const Box area = cells_over(box, kind.cell_width, kind.cell_height);
+        if (area.y + area.height >= size.rows) {
+            out += "\x1b[?80h";
+            append_move(out, 0, 0);
+            append_sixel(out, pixels.data(), width, Box{0, 0, width, height}, pen_colours);
+            out += "\x1b[?80l";
+            return;
+        }
+    }
     for (const Box &box : changed) {
         const Box area = cells_over(box, kind.cell_width, kind.cell_height);
         Box sent{area.x * kind.cell_width, area.y * kind.cell_height,

@@ -173,6 +173,9 @@ void take_terminal() {
     std::atexit(restore_terminal);
     std::string start = strings.enter_screen;
     start += strings.hide_cursor;
+    // A sixel image leaves the cursor at its last row, so that one at the
+    // bottom of the window does not scroll it.
+    start += "\x1b[?8452h";
     start += strings.clear;
     write_now(start.c_str());
 }
@@ -186,6 +189,7 @@ void restore_terminal() {
     std::string end;
     if (kitty_image != 0)
         append_kitty_delete(end, kitty_image);
+    end += "\x1b[?8452l";
     end += strings.reset;
     end += strings.clear;
     end += strings.show_cursor;
