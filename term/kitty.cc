@@ -1,5 +1,6 @@
 #include "kitty.h"
 
+#include <algorithm>
 #include <vector>
 
 namespace {
@@ -74,9 +75,19 @@ void append_kitty_image(std::string &out, const std::uint32_t *pixels, int strid
 
 void append_kitty_edit(std::string &out, const std::uint32_t *pixels, int stride,
                        const Box &box, int id) {
-    append_pixels(out, pixels, stride, box,
-                  "a=f,r=1," + size_keys(box, id) + ",x=" + std::to_string(box.x) +
-                      ",y=" + std::to_string(box.y));
+    // kitty loses the image when an edit comes in more than one chunk: each
+    // edit is a piece of the box small enough for one.
+    const int most = static_cast<int>(CHUNK / 4 * 3 / 3);
+    const int width = std::min(box.width, most);
+    const int height = std::max(1, most / width);
+    for (int y = box.y; y < box.y + box.height; y += height)
+        for (int x = box.x; x < box.x + box.width; x += width) {
+            const Box piece{x, y, std::min(width, box.x + box.width - x),
+                            std::min(height, box.y + box.height - y)};
+            append_pixels(out, pixels, stride, piece,
+                          "a=f,r=1," + size_keys(piece, id) + ",x=" + std::to_string(piece.x) +
+                              ",y=" + std::to_string(piece.y));
+        }
 }
 
 void append_kitty_delete(std::string &out, int id) {

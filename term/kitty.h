@@ -16,7 +16,8 @@ void append_kitty_image(std::string &out, const std::uint32_t *pixels, int strid
                         const Box &box, int id);
 
 // Appends box of the picture as new pixels of image id, over the same box
-// of its first frame (the image starts at 0, 0 of the picture).
+// of its first frame (the image starts at 0, 0 of the picture): edits of
+// at most 1024 pixels, each in one command.
 void append_kitty_edit(std::string &out, const std::uint32_t *pixels, int stride,
                        const Box &box, int id);
 

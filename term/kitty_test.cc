@@ -113,4 +113,52 @@ TEST(TermKitty, ImageAndEditsInChunks) {
     EXPECT_EQ(out, "\x1b_Ga=d,d=I,q=2,i=9\x1b\\");
 }
 
+// The number after key= in keys.
+int key(const std::string &keys, const std::string &name) {
+    const std::size_t at = ("," + keys).find("," + name + "=");
+    return at == std::string::npos ? -1 : std::stoi(keys.substr(at + name.size() + 1));
+}
+
+TEST(TermKitty, LargeEditsComeInPiecesOfOneChunk) {
+    // kitty loses the image when an edit comes in chunks: each piece is
+    // one command of at most 1024 pixels, and together they cover the box
+    // once, each pixel in its place.
+    const int width = 1500;
+    const int height = 9;
+    std::vector<std::uint32_t> pixels(width * height);
+    for (std::size_t i = 0; i < pixels.size(); i++)
+        pixels[i] = static_cast<std::uint32_t>(i * 2654435761u) & 0xffffff;
+    for (const Box box : {Box{0, 0, width, height}, Box{7, 2, 40, 7}, Box{100, 1, 1024, 2}}) {
+        std::string out;
+        append_kitty_edit(out, pixels.data(), width, box, 4);
+        std::vector<int> covered(pixels.size(), 0);
+        for (const Command &command : commands(out)) {
+            EXPECT_EQ(key(command.keys, "m"), 0);
+            const int x = key(command.keys, "x");
+            const int y = key(command.keys, "y");
+            const int w = key(command.keys, "s");
+            const int h = key(command.keys, "v");
+            ASSERT_LE(w * h, 1024);
+            const auto rgb = unbase64(command.payload);
+            ASSERT_EQ(rgb.size(), static_cast<std::size_t>(w * h * 3));
+            for (int row = 0; row < h; row++)
+                for (int column = 0; column < w; column++) {
+                    const auto at = static_cast<std::size_t>((y + row) * width + x + column);
+                    const auto offset = static_cast<std::size_t>((row * w + column) * 3);
+                    covered[at]++;
+                    ASSERT_EQ(static_cast<std::uint32_t>(rgb[offset] << 16 | rgb[offset + 1] << 8 |
+                                                         rgb[offset + 2]),
+                              pixels[at]);
+                }
+        }
+        for (int y = 0; y < height; y++)
+            for (int x = 0; x < width; x++) {
+                const bool inside = x >= box.x && x < box.x + box.width && y >= box.y &&
+                                    y < box.y + box.height;
+                ASSERT_EQ(covered[static_cast<std::size_t>(y * width + x)], inside ? 1 : 0)
+                    << x << "," << y;
+            }
+    }
+}
+
 }  // namespace

@@ -1,5 +1,7 @@
 """The clock in the window's own pixels: sixel in xterm as a VT340 under
-Xvfb and in foot under a headless sway, each window read back and compared
+Xvfb and in foot under a headless sway, kitty's graphics protocol in kitty
+under Xvfb (drawing with Mesa's software renderer), each window read back
+and compared
 with quadrix-image's face at the size in pixels the program was given,
 at a frozen time and after the time has moved on (only what changed is
 sent then)."""
@@ -102,6 +104,40 @@ class Graphics(TermTestCase):
                     self.run_xterm(server, geometry)
         finally:
             server.stop()
+
+    def test_kitty_graphics_in_kitty(self):
+        if shutil.which("kitty") is None or shutil.which("Xvfb") is None:
+            raise AssertionError("kitty and Xvfb are needed (Debian packages kitty, xvfb)")
+        server = Xvfb()
+        terminal = Terminal("-graphics", "auto")
+        env = dict(os.environ, DISPLAY=server.display, LIBGL_ALWAYS_SOFTWARE="1",
+                   HOME=terminal.folder, XDG_CONFIG_HOME=terminal.folder)
+        env.pop("COLORTERM", None)
+        kitty = subprocess.Popen(
+            ["kitty", "--config", "NONE", "-o", "window_padding_width=0",
+             "-o", "remember_window_size=no", "-o", "initial_window_width=400",
+             "-o", "initial_window_height=300", "-o", "placement_strategy=top-left",
+             "/bin/sh", terminal.script],
+            env=env, stdin=subprocess.DEVNULL, stdout=subprocess.DEVNULL,
+            stderr=subprocess.DEVNULL)
+        try:
+            columns, rows, width, height = terminal.size()
+            window = terminal.read("window")
+            self.assertGreater(width, 0)
+
+            def capture():
+                result = subprocess.run(
+                    "xwd -id %s -nobdrs -silent | convert xwd:- ppm:-" % window, shell=True,
+                    env=env, capture_output=True, timeout=WAIT)
+                return ppm_rows(result.stdout) if result.returncode == 0 else None
+            for when, hms in TIMES:
+                terminal.set_time(when)
+                self.assertWindowShows(capture, width, height, hms, height,
+                                       "kitty at %dx%d at %s" % (width, height, when))
+        finally:
+            stop_process(kitty, WAIT)
+            server.stop()
+            terminal.remove()
 
     def run_xterm(self, server, geometry):
         terminal = Terminal("-graphics", "auto")
