@@ -1,7 +1,6 @@
 #include "kitty.h"
 
-#include <algorithm>
-#include <vector>
+#include "png_picture.h"
 
 namespace {
 
@@ -10,26 +9,16 @@ constexpr char DIGITS[] = "ABCDEFGHIJKLMNOPQRSTUVWXYZabcdefghijklmnopqrstuvwxyz0
 // The protocol takes at most 4096 bytes of base64 in one command.
 constexpr std::size_t CHUNK = 4096;
 
-std::vector<unsigned char> rgb;
+std::string file;
 std::string encoded;
 
 void append_number(std::string &out, int number) { out += std::to_string(number); }
 
-// The command with the keys of its first chunk, the box's pixels as RGB
-// bytes in chunks.
-void append_pixels(std::string &out, const std::uint32_t *pixels, int stride, const Box &box,
-                   const std::string &keys) {
-    rgb.clear();
-    for (int y = box.y; y < box.y + box.height; y++) {
-        const std::uint32_t *row = pixels + static_cast<std::ptrdiff_t>(y) * stride;
-        for (int x = box.x; x < box.x + box.width; x++) {
-            rgb.push_back(static_cast<unsigned char>(row[x] >> 16));
-            rgb.push_back(static_cast<unsigned char>(row[x] >> 8));
-            rgb.push_back(static_cast<unsigned char>(row[x]));
-        }
-    }
+// The command with the keys of its first chunk and file's bytes, in
+// chunks.
+void append_file(std::string &out, const std::string &keys) {
     encoded.clear();
-    append_base64(encoded, rgb.data(), rgb.size());
+    append_base64(encoded, reinterpret_cast<const unsigned char *>(file.data()), file.size());
     for (std::size_t start = 0; start == 0 || start < encoded.size(); start += CHUNK) {
         const bool more = start + CHUNK < encoded.size();
         out += "\x1b_G";
@@ -41,11 +30,6 @@ void append_pixels(std::string &out, const std::uint32_t *pixels, int stride, co
         out.append(encoded, start, CHUNK);
         out += "\x1b\\";
     }
-}
-
-std::string size_keys(const Box &box, int id) {
-    return "f=24,s=" + std::to_string(box.width) + ",v=" + std::to_string(box.height) +
-           ",i=" + std::to_string(id) + ",q=2";
 }
 
 }  // namespace
@@ -69,25 +53,51 @@ void append_base64(std::string &out, const unsigned char *data, std::size_t size
 }
 
 void append_kitty_image(std::string &out, const std::uint32_t *pixels, int stride,
-                        const Box &box, int id) {
-    append_pixels(out, pixels, stride, box, "a=T," + size_keys(box, id) + ",C=1");
+                        const Box &box, int id, const std::uint32_t palette[5]) {
+    make_png(file, pixels, stride, box, palette);
+    append_file(out, "a=T,f=100,i=" + std::to_string(id) + ",q=2,C=1");
 }
 
 void append_kitty_edit(std::string &out, const std::uint32_t *pixels, int stride,
-                       const Box &box, int id) {
-    // kitty loses the image when an edit comes in more than one chunk: each
-    // edit is a piece of the box small enough for one.
-    const int most = static_cast<int>(CHUNK / 4 * 3 / 3);
-    const int width = std::min(box.width, most);
-    const int height = std::max(1, most / width);
-    for (int y = box.y; y < box.y + box.height; y += height)
-        for (int x = box.x; x < box.x + box.width; x += width) {
-            const Box piece{x, y, std::min(width, box.x + box.width - x),
-                            std::min(height, box.y + box.height - y)};
-            append_pixels(out, pixels, stride, piece,
-                          "a=f,r=1," + size_keys(piece, id) + ",x=" + std::to_string(piece.x) +
-                              ",y=" + std::to_string(piece.y));
+                       const Box &box, int id, const std::uint32_t palette[5]) {
+    make_png(file, pixels, stride, box, palette);
+    // A small box is fewer bytes as plain RGB than as a PNG file.
+    const auto plain = static_cast<std::size_t>(box.width) * static_cast<std::size_t>(box.height) * 3;
+    if (plain <= file.size()) {
+        file.clear();
+        for (int y = box.y; y < box.y + box.height; y++) {
+            const std::uint32_t *row = pixels + static_cast<std::ptrdiff_t>(y) * stride;
+            for (int x = box.x; x < box.x + box.width; x++) {
+                file += static_cast<char>(row[x] >> 16 & 0xff);
+                file += static_cast<char>(row[x] >> 8 & 0xff);
+                file += static_cast<char>(row[x] & 0xff);
+            }
         }
+        append_file(out, "a=f,r=1,f=24,s=" + std::to_string(box.width) + ",v=" +
+                             std::to_string(box.height) + ",i=" + std::to_string(id) +
+                             ",q=2,x=" + std::to_string(box.x) + ",y=" + std::to_string(box.y));
+        return;
+    }
+    // kitty loses the image when an edit comes in more than one chunk: a
+    // box too large for one is sent in two halves.
+    if ((file.size() + 2) / 3 * 4 > CHUNK && box.width * box.height > 1) {
+        Box first = box;
+        Box second = box;
+        if (box.width >= box.height) {
+            first.width = box.width / 2;
+            second.x += first.width;
+            second.width -= first.width;
+        } else {
+            first.height = box.height / 2;
+            second.y += first.height;
+            second.height -= first.height;
+        }
+        append_kitty_edit(out, pixels, stride, first, id, palette);
+        append_kitty_edit(out, pixels, stride, second, id, palette);
+        return;
+    }
+    append_file(out, "a=f,r=1,f=100,i=" + std::to_string(id) + ",q=2,x=" +
+                         std::to_string(box.x) + ",y=" + std::to_string(box.y));
 }
 
 void append_kitty_delete(std::string &out, int id) {

@@ -1,6 +1,8 @@
 // Pixels by kitty's graphics protocol: the whole picture as an image of
 // its own id at the cursor, then only the changed boxes, written over the
-// image's pixels where it stands.
+// image's pixels where it stands.  Pixels travel as PNG files of the
+// picture's few colours, the fewest bytes of the forms the protocol takes
+// without compression of its own.
 #pragma once
 
 #include "boxes.h"
@@ -9,17 +11,18 @@
 #include <string>
 
 // Appends the box of a picture of 0xRRGGBB pixels whose rows are stride
-// apart as image id, replacing any image of that id, shown with its top
-// left at the cursor, which stays where it is.  The terminal answers
-// nothing.
+// apart, in the colours of palette (five, as the pens have them), as image
+// id, replacing any image of that id, shown with its top left at the
+// cursor, which stays where it is.  The terminal answers nothing.
 void append_kitty_image(std::string &out, const std::uint32_t *pixels, int stride,
-                        const Box &box, int id);
+                        const Box &box, int id, const std::uint32_t palette[5]);
 
 // Appends box of the picture as new pixels of image id, over the same box
-// of its first frame (the image starts at 0, 0 of the picture): edits of
-// at most 1024 pixels, each in one command.
+// of its first frame (the image starts at 0, 0 of the picture): one edit
+// for the box, or for each of its parts where it is too large for one
+// command.
 void append_kitty_edit(std::string &out, const std::uint32_t *pixels, int stride,
-                       const Box &box, int id);
+                       const Box &box, int id, const std::uint32_t palette[5]);
 
 // Appends what deletes image id with its placements.
 void append_kitty_delete(std::string &out, int id);

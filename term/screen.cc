@@ -98,11 +98,12 @@ void append_sixels() {
 void append_kitty(bool whole) {
     if (whole) {
         append_move(out, 0, 0);
-        append_kitty_image(out, pixels.data(), width, Box{0, 0, width, height}, KITTY_IMAGE);
+        append_kitty_image(out, pixels.data(), width, Box{0, 0, width, height}, KITTY_IMAGE,
+                           pen_colours);
         return;
     }
     for (const Box &box : changed)
-        append_kitty_edit(out, pixels.data(), width, box, KITTY_IMAGE);
+        append_kitty_edit(out, pixels.data(), width, box, KITTY_IMAGE, pen_colours);
 }
 
 // Lays the screen out anew for the window's size now.
