@@ -215,11 +215,23 @@ def shell_quote(words):
     return " ".join("'" + w.replace("'", "'\\''") + "'" for w in words)
 
 
-def clock_command(*args, faketime=FROZEN_TIME, wrapper=()):
-    """The shell command that runs the clock at the frozen time in a pane."""
+def clock_command(*args, faketime=FROZEN_TIME, wrapper=(), time_file=None):
+    """The shell command that runs the clock at the frozen time in a pane,
+    or at the time written in time_file, read anew at every tick."""
     env = frozen_env({}, faketime)
+    if time_file is not None:
+        del env["FAKETIME"]
+        env.update(FAKETIME_TIMESTAMP_FILE=time_file, FAKETIME_NO_CACHE="1")
     assignments = " ".join("%s=%s" % (name, shell_quote([value])) for name, value in env.items())
     return "env %s %s" % (assignments, shell_quote([*wrapper, QUADRIX_TERM, *args]))
+
+
+def set_time(path, text):
+    """Writes the time that a clock started with time_file=path shows from
+    its next tick on."""
+    with open(path + ".new", "w") as f:
+        f.write(text + "\n")
+    os.replace(path + ".new", path)
 
 
 def process_of(tmux):
@@ -253,7 +265,7 @@ class TermTestCase(unittest.TestCase):
     def assertPaneShows(self, tmux, want, what):
         """Waits until the pane's cells are want; fails with the first cell
         that differs."""
-        columns = len(want[0])
+        columns = max(len(row) for row in want)
         last = []
 
         def shows():

@@ -1,8 +1,11 @@
-"""What the clock costs in a terminal, over one minute side by side: the
-bytes a running clock writes at 80 x 24 beside tty-clock -s at the same
-size, its memory from the start of the minute to the end, the same minute
-under valgrind (or the sanitizers, in their build) ending clean, and a
-frozen clock at -interval 2 asleep between its ticks."""
+"""What the clock costs in a terminal, side by side over the same time:
+the bytes a running clock writes at 80 x 24 beside tty-clock -s at the
+same size, its memory from the start to the end, the same time under
+valgrind (or the sanitizers, in their build) ending clean, and a frozen
+clock at -interval 2 asleep between its ticks.
+
+The suite measures 15 s; CI runs it once more over a whole minute
+(TERM_COST_SECONDS=60), in which the minute turns."""
 
 import os
 import shutil
@@ -13,7 +16,7 @@ from term_harness import (TermTestCase, clock_command, expected_cells, picture,
                           process_of, shell_quote, QUADRIX_TERM, wait_for)
 
 SANITIZE = os.environ.get("SANITIZE") == "ON"
-MINUTE = 60
+MINUTE = int(os.environ.get("TERM_COST_SECONDS", "15"))
 
 
 def cpu_and_wakeups(pid):
@@ -38,7 +41,7 @@ def rss_kib(pid):
 
 
 class Cost(TermTestCase):
-    def test_a_minute_beside_tty_clock(self):
+    def test_beside_tty_clock(self):
         if shutil.which("tty-clock") is None:
             raise AssertionError("tty-clock not found (Debian package tty-clock)")
         clock = self.tmux(80, 24)

@@ -8,7 +8,7 @@ import subprocess
 import unittest
 
 from term_harness import (TermTestCase, QUADRIX_TERM, clock_command, expected_cells,
-                          frozen_env, nearest, picture, cells_of)
+                          frozen_env, nearest, picture, cells_of, set_time, wait_for)
 
 # The clock's colour options and quadrix-image's for the same colours.
 COLOURS = ["-bg", "navy", "-hc", "#ff8000", "-mc", "gold", "-sc", "#336699",
@@ -33,6 +33,37 @@ class Pictures(TermTestCase):
                         tmux, expected_cells(picture(new_columns, 2 * new_rows,
                                                      colours=image_colours)),
                         "the face after a resize to %dx%d" % (new_columns, new_rows))
+
+    def test_a_new_time_writes_only_the_changed_cells(self):
+        tmux = self.tmux(80, 24)
+        time_file = os.path.join(tmux.folder, "time")
+        log = os.path.join(tmux.folder, "written")
+        set_time(time_file, "2026-01-01 10:07:30")
+        tmux.start(clock_command("-colours", "24bit", time_file=time_file))
+        self.assertPaneShows(tmux, expected_cells(picture(80, 48)), "the face at 10:07:30")
+        tmux.run("pipe-pane", "-t", tmux.pane, "-o", "cat >> " + log)
+        whole = len(subprocess.run([QUADRIX_TERM, "-once", "-geometry", "80x24", "-colours",
+                                    "24bit"], env=frozen_env(), capture_output=True,
+                                   timeout=20).stdout)
+        for when, hms in (("10:14:58", ("10", "14", "58")), ("10:30:00", ("10", "30", "0"))):
+            written = os.path.getsize(log) if os.path.exists(log) else 0
+            set_time(time_file, "2026-01-01 " + when)
+            self.assertPaneShows(tmux, expected_cells(picture(80, 48, hms)), "the face at " + when)
+            wait_for(lambda: os.path.exists(log) and os.path.getsize(log) > written,
+                     "the change")
+            changed = os.path.getsize(log) - written
+            print("\nto %s: %d bytes (the whole picture: %d)" % (when, changed, whole))
+            self.assertLess(changed, whole / 2)
+
+    def test_once_in_a_terminal_below_the_cursor(self):
+        # The terminal's width, a square face, below the line the cursor
+        # was on; the shell's text above stays.
+        tmux = self.tmux(36, 24)
+        tmux.start("printf 'above\\n'; " + clock_command("-once", "-colours", "24bit")
+                   + "; sleep 86400")
+        want = [[("a", "a"), ("b", "b"), ("o", "o"), ("v", "v"), ("e", "e")]] + \
+            expected_cells(picture(36, 36))
+        self.assertPaneShows(tmux, want, "the text and the picture below it")
 
     def test_palettes_give_the_nearest_colour(self):
         # The nearest of the cube and the greys (the 16 are the user's), or
