@@ -115,6 +115,7 @@ int run() {
             break;
     }
     restore_terminal();
+    forget_signals(terminal_signals, stop_signals);
     return 0;
 }
 

@@ -371,3 +371,15 @@ bool read_terminal_signals(int descriptor, bool &resized) {
     }
     return hung_up;
 }
+
+void forget_signals(int terminal_signals, int stop_signals) {
+    sigset_t ending;
+    sigemptyset(&ending);
+    for (int signal_number : {SIGHUP, SIGWINCH, SIGINT, SIGTERM}) {
+        std::signal(signal_number, SIG_IGN);
+        sigaddset(&ending, signal_number);
+    }
+    sigprocmask(SIG_UNBLOCK, &ending, nullptr);
+    close(terminal_signals);
+    close(stop_signals);
+}

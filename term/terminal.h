@@ -71,3 +71,9 @@ bool read_keys();
 // SIGHUP; resized becomes true for SIGWINCH.
 int watch_terminal_signals();
 bool read_terminal_signals(int descriptor, bool &resized);
+
+// At the end: SIGHUP, SIGWINCH, SIGINT and SIGTERM ignored and no longer
+// blocked, so that none that came (or comes) is left pending when the
+// process ends: the sanitizers' leak checker waits for ever on a process
+// with a blocked signal pending.  Closes the two signalfd descriptors.
+void forget_signals(int terminal_signals, int stop_signals);

@@ -142,11 +142,11 @@ def expected_cells(pixels, shown=lambda rgb: rgb):
              for x in range(len(pixels[0]))] for r in range(len(pixels) // 2)]
 
 
-def frozen_env(base=None, faketime=FROZEN_TIME):
+def frozen_env(base=None, faketime=FROZEN_TIME, asan_options=()):
     env = dict(base if base is not None else os.environ)
     env.update(LD_PRELOAD=faketime_library(), FAKETIME=faketime, TZ="UTC",
                FAKETIME_DONT_RESET="1")
-    return sanitizer_env(env)
+    return sanitizer_env(env, asan_options)
 
 
 class Tmux:
@@ -215,10 +215,11 @@ def shell_quote(words):
     return " ".join("'" + w.replace("'", "'\\''") + "'" for w in words)
 
 
-def clock_command(*args, faketime=FROZEN_TIME, wrapper=(), time_file=None):
+def clock_command(*args, faketime=FROZEN_TIME, wrapper=(), time_file=None, asan_options=()):
     """The shell command that runs the clock at the frozen time in a pane,
-    or at the time written in time_file, read anew at every tick."""
-    env = frozen_env({}, faketime)
+    or at the time written in time_file, read anew at every tick;
+    asan_options are more of the sanitizers' options."""
+    env = frozen_env({}, faketime, asan_options)
     if time_file is not None:
         del env["FAKETIME"]
         env.update(FAKETIME_TIMESTAMP_FILE=time_file, FAKETIME_NO_CACHE="1")

@@ -83,8 +83,12 @@ class Session(TermTestCase):
 
     def test_the_terminal_goes_away(self):
         # The pane closed under it: the clock ends at once.
+        # The sanitizers' leak checker stops the process with ptrace at its
+        # end, and waits for ever when the hangup's signals come meanwhile;
+        # the other tests check for leaks.
         tmux = self.tmux(40, 15)
-        tmux.start(clock_command("-colours", "24bit", "-interval", "60"))
+        tmux.start(clock_command("-colours", "24bit", "-interval", "60",
+                                 asan_options=("detect_leaks=0",)))
         self.assertPaneShows(tmux, expected_cells(picture(40, 30)), "the face")
         pid = process_of(tmux)
         tmux.run("kill-pane", "-t", tmux.pane)
