@@ -11,11 +11,10 @@ import shutil
 import subprocess
 import sys
 import tempfile
-import time
 import unittest
 
 sys.path.insert(0, os.path.dirname(os.path.dirname(os.path.abspath(__file__))))
-from clock_tests import (FROZEN_HMS, FROZEN_TIME, faketime_library,  # noqa: E402,F401
+from clock_tests import (FROZEN_HMS, FROZEN_TIME, faketime_library, rss_kib,  # noqa: E402,F401
                          sanitizer_env, stop_process, wait_until)
 
 QUADRIX_TERM = os.environ.get("QUADRIX_TERM", "")

@@ -13,7 +13,7 @@ import time
 import unittest
 
 from term_harness import (TermTestCase, clock_command, expected_cells, picture,
-                          process_of, shell_quote, QUADRIX_TERM, wait_for)
+                          process_of, rss_kib, shell_quote, QUADRIX_TERM, wait_for)
 
 SANITIZE = os.environ.get("SANITIZE") == "ON"
 MINUTE = int(os.environ.get("TERM_COST_SECONDS", "15"))
@@ -30,14 +30,6 @@ def cpu_and_wakeups(pid):
             if line.startswith("voluntary_ctxt_switches:"):
                 return seconds, int(line.split()[1])
     raise AssertionError("no context switches in /proc")
-
-
-def rss_kib(pid):
-    with open("/proc/%d/status" % pid) as status:
-        for line in status:
-            if line.startswith("VmRSS:"):
-                return int(line.split()[1])
-    raise AssertionError("no VmRSS in /proc")
 
 
 class Cost(TermTestCase):

@@ -11,7 +11,6 @@ import shutil
 import subprocess
 import sys
 import tempfile
-import time
 import unittest
 
 from term_harness import (TermTestCase, QUADRIX_TERM, WAIT, faketime_library, picture,
@@ -126,10 +125,7 @@ class Graphics(TermTestCase):
             self.assertGreater(width, 0)
 
             def capture():
-                result = subprocess.run(
-                    "xwd -id %s -nobdrs -silent | convert xwd:- ppm:-" % window, shell=True,
-                    env=env, capture_output=True, timeout=WAIT)
-                return ppm_rows(result.stdout) if result.returncode == 0 else None
+                return window_pixels(window, env)
             for when, hms in TIMES:
                 terminal.set_time(when)
                 self.assertWindowShows(capture, width, height, hms, height,
@@ -159,10 +155,7 @@ class Graphics(TermTestCase):
             drawn_rows = min(height, last_row_top // 6 * 6 + 6)
 
             def capture():
-                result = subprocess.run(
-                    "xwd -id %s -nobdrs -silent | convert xwd:- ppm:-" % window, shell=True,
-                    env=env, capture_output=True, timeout=WAIT)
-                return ppm_rows(result.stdout) if result.returncode == 0 else None
+                return window_pixels(window, env)
             for when, hms in TIMES:
                 terminal.set_time(when)
                 self.assertWindowShows(capture, width, height, hms, drawn_rows,
@@ -205,6 +198,13 @@ class Graphics(TermTestCase):
                 stop_process(foot, WAIT)
             sway.stop()
             terminal.remove()
+
+
+def window_pixels(window, env):
+    """An X window read back by xwd, as rows of 0xRRGGBB, or None."""
+    result = subprocess.run("xwd -id %s -nobdrs -silent | convert xwd:- ppm:-" % window,
+                            shell=True, env=env, capture_output=True, timeout=WAIT)
+    return ppm_rows(result.stdout) if result.returncode == 0 else None
 
 
 class Xvfb:
