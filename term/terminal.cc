@@ -1,5 +1,6 @@
 #include "terminal.h"
 
+#include "answers.h"
 #include "blocks.h"
 #include "kitty.h"
 #include "program.h"
@@ -66,48 +67,6 @@ std::int64_t monotonic_ms() {
     timespec now{};
     clock_gettime(CLOCK_MONOTONIC, &now);
     return static_cast<std::int64_t>(now.tv_sec) * 1000 + now.tv_nsec / 1000000;
-}
-
-// The numbers of a control sequence's parameters, "4;600;800".
-std::string parameters_of(const std::string &text, std::size_t start, std::size_t end) {
-    return text.substr(start, end - start);
-}
-
-bool has_parameter(const std::string &parameters, const char *wanted) {
-    std::size_t start = 0;
-    while (start <= parameters.size()) {
-        std::size_t end = parameters.find(';', start);
-        if (end == std::string::npos)
-            end = parameters.size();
-        if (parameters.compare(start, end - start, wanted) == 0)
-            return true;
-        start = end + 1;
-    }
-    return false;
-}
-
-// The end of the control sequence that starts at text[start] (an escape):
-// one past its last byte, or 0 when it is not complete yet.
-std::size_t sequence_end(const std::string &text, std::size_t start) {
-    if (start + 1 >= text.size())
-        return 0;
-    const char kind = text[start + 1];
-    if (kind == '[') {
-        for (std::size_t i = start + 2; i < text.size(); i++)
-            if (text[i] >= 0x40 && text[i] <= 0x7e)
-                return i + 1;
-        return 0;
-    }
-    if (kind == '_' || kind == 'P' || kind == ']') {
-        for (std::size_t i = start + 2; i < text.size(); i++) {
-            if (text[i] == '\a')
-                return i + 1;
-            if (text[i] == '\x1b' && i + 1 < text.size() && text[i + 1] == '\\')
-                return i + 2;
-        }
-        return 0;
-    }
-    return start + 2;
 }
 
 // Reads what the terminal has sent into pending; false when it has gone
@@ -230,46 +189,26 @@ TerminalKind probe_terminal(Graphics asked, ColourDepth depth) {
     question += "\x1b[c";
     write_now(question.c_str());
 
-    bool kitty = false;
-    bool sixel = false;
-    bool answered = false;
-    int width = 0;
-    int height = 0;
+    TerminalAnswers answers;
     const std::int64_t end = monotonic_ms() + 100;
-    while (!answered) {
+    while (!answers.attributes) {
         const std::int64_t left = end - monotonic_ms();
         if (left <= 0)
             break;
         pollfd watched{input, POLLIN, 0};
         if (poll(&watched, 1, static_cast<int>(left)) <= 0 || !read_pending())
             break;
-        std::size_t i = 0;
-        while ((i = pending.find('\x1b', i)) != std::string::npos) {
-            const std::size_t stop = sequence_end(pending, i);
-            if (stop == 0)
-                break;
-            const std::string sequence = pending.substr(i, stop - i);
-            if (sequence.rfind("\x1b_Gi=31;OK", 0) == 0)
-                kitty = true;
-            else if (sequence.rfind("\x1b[?", 0) == 0 && sequence.back() == 'c') {
-                sixel = has_parameter(parameters_of(sequence, 3, sequence.size() - 1), "4");
-                answered = true;
-            } else if (sequence.rfind("\x1b[4;", 0) == 0 && sequence.back() == 't') {
-                height = std::atoi(sequence.c_str() + 4);
-                const std::size_t semicolon = sequence.find(';', 4);
-                if (semicolon != std::string::npos)
-                    width = std::atoi(sequence.c_str() + semicolon + 1);
-            }
-            pending.erase(i, stop - i);
-        }
+        take_answers(pending, answers);
     }
     // Keys typed meanwhile stay; answers that came late are read as keys
     // and ignored there.
     if (kind.graphics == Graphics::Auto)
-        kind.graphics = kitty ? Graphics::Kitty : sixel ? Graphics::Sixel : Graphics::Blocks;
-    if (kind.cell_width == 0 && width > 0 && height > 0) {
-        kind.cell_width = width / size.columns;
-        kind.cell_height = height / size.rows;
+        kind.graphics = answers.kitty   ? Graphics::Kitty
+                        : answers.sixel ? Graphics::Sixel
+                                        : Graphics::Blocks;
+    if (kind.cell_width == 0 && answers.width > 0 && answers.height > 0) {
+        kind.cell_width = answers.width / size.columns;
+        kind.cell_height = answers.height / size.rows;
     }
     return kind;
 }
@@ -322,29 +261,7 @@ int terminal_input() { return input; }
 
 bool read_keys() {
     const bool open = read_pending();
-    // A lone escape is the key; one that starts a sequence is an answer
-    // or another key, and is passed over whole.
-    bool quit = !open;
-    for (std::size_t i = 0; i < pending.size() && !quit;) {
-        if (pending[i] == 'q' || pending[i] == 'Q') {
-            quit = true;
-        } else if (pending[i] == '\x1b') {
-            if (i + 1 == pending.size()) {
-                quit = true;
-                break;
-            }
-            const std::size_t stop = sequence_end(pending, i);
-            if (stop == 0) {
-                pending.erase(0, i);
-                return false;
-            }
-            i = stop;
-            continue;
-        }
-        i++;
-    }
-    pending.clear();
-    return quit;
+    return take_quit_keys(pending) || !open;
 }
 
 int watch_terminal_signals() {
