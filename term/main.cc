@@ -84,6 +84,7 @@ int run() {
     std::signal(SIGPIPE, SIG_IGN);
     const int stop_signals = watch_stop_signals();
     const int terminal_signals = watch_terminal_signals();
+    stop_writing_on(stop_signals);
     load_terminfo();
     take_terminal();
     start_screen(probe_terminal(graphics, colour_depth));

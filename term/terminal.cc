@@ -40,6 +40,9 @@ bool opened_input;       // input is /dev/tty, opened here
 termios saved_modes;
 bool taken;              // take_terminal has changed the terminal
 int kitty_image;         // deleted on restore when not 0
+int stop_writing = -1;   // ends a write that waits, when readable
+int input_flags;         // the file status flags as they were
+int output_flags;
 
 // Answers read while probing, and keys not yet taken.
 std::string pending;
@@ -49,13 +52,20 @@ const char *capability(const char *name, const char *fallback) {
     return found != nullptr ? found : fallback;
 }
 
-// Writes text directly, for restoring: nothing is kept when it fails.
+// Writes text directly, for restoring: nothing is kept when it fails, and
+// a terminal that takes nothing for a second is given up.
 void write_now(const char *text) {
     std::size_t left = std::strlen(text);
     while (left > 0) {
         const ssize_t written = write(STDOUT_FILENO, text, left);
         if (written < 0 && errno == EINTR)
             continue;
+        if (written < 0 && errno == EAGAIN) {
+            pollfd watched{STDOUT_FILENO, POLLOUT, 0};
+            if (poll(&watched, 1, 1000) > 0 && (watched.revents & POLLOUT) != 0)
+                continue;
+            return;
+        }
         if (written <= 0)
             return;
         text += written;
@@ -127,8 +137,14 @@ void take_terminal() {
     if (tcsetattr(modes_of, TCSANOW, &raw) != 0)
         fatal_error("Cannot set the terminal's modes: %s", std::strerror(errno));
     taken = true;
-    if (input >= 0)
-        fcntl(input, F_SETFL, fcntl(input, F_GETFL) | O_NONBLOCK);
+    if (input >= 0) {
+        input_flags = fcntl(input, F_GETFL);
+        fcntl(input, F_SETFL, input_flags | O_NONBLOCK);
+    }
+    // Writes that wait for the terminal wait in poll, beside the stop
+    // signals.
+    output_flags = fcntl(STDOUT_FILENO, F_GETFL);
+    fcntl(STDOUT_FILENO, F_SETFL, output_flags | O_NONBLOCK);
     std::atexit(restore_terminal);
     std::string start = strings.enter_screen;
     start += strings.hide_cursor;
@@ -154,9 +170,12 @@ void restore_terminal() {
     end += strings.show_cursor;
     end += strings.leave_screen;
     write_now(end.c_str());
-    tcsetattr(input >= 0 ? input : STDOUT_FILENO, TCSADRAIN, &saved_modes);
+    // At once: waiting for the output to drain would wait for ever on a
+    // terminal that reads nothing.
+    tcsetattr(input >= 0 ? input : STDOUT_FILENO, TCSANOW, &saved_modes);
+    fcntl(STDOUT_FILENO, F_SETFL, output_flags);
     if (input >= 0) {
-        fcntl(input, F_SETFL, fcntl(input, F_GETFL) & ~O_NONBLOCK);
+        fcntl(input, F_SETFL, input_flags);
         if (opened_input)
             close(input);
     }
@@ -237,6 +256,8 @@ void append_move(std::string &out, int row, int column) {
     out += "\x1b[" + std::to_string(row + 1) + ';' + std::to_string(column + 1) + 'H';
 }
 
+void stop_writing_on(int descriptor) { stop_writing = descriptor; }
+
 bool write_to_terminal(const std::string &text) {
     const char *next = text.data();
     std::size_t left = text.size();
@@ -245,8 +266,12 @@ bool write_to_terminal(const std::string &text) {
         if (written < 0 && errno == EINTR)
             continue;
         if (written < 0 && errno == EAGAIN) {
-            pollfd watched{STDOUT_FILENO, POLLOUT, 0};
-            poll(&watched, 1, -1);
+            // A terminal that reads nothing (a stalled connection) holds the
+            // clock here until it does, or until a stop signal comes.
+            pollfd watched[2] = {{STDOUT_FILENO, POLLOUT, 0}, {stop_writing, POLLIN, 0}};
+            if (poll(watched, stop_writing >= 0 ? 2 : 1, -1) > 0 &&
+                (watched[1].revents & POLLIN) != 0)
+                return false;
             continue;
         }
         if (written <= 0)

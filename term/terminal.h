@@ -56,8 +56,11 @@ void append_clear(std::string &out);       // the screen cleared, the cursor at 
 void append_reset(std::string &out);       // attributes reset
 // append_move is in blocks.h.
 
-// Writes all of text to the terminal; false when it has gone away.
+// Writes all of text to the terminal; false when it has gone away, or
+// when descriptor (given to stop_writing_on) becomes readable while the
+// terminal takes nothing more.
 bool write_to_terminal(const std::string &text);
+void stop_writing_on(int descriptor);
 
 // The descriptor of the terminal's keys, or -1 when there is none.
 int terminal_input();

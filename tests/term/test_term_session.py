@@ -3,14 +3,18 @@
 terminal that goes away, a picture that stays the same, and standard
 output that is no terminal."""
 
+import fcntl
 import os
+import pty
 import signal
+import struct
+import termios
 import subprocess
 import time
 import unittest
 
 from term_harness import (TermTestCase, QUADRIX_TERM, WAIT, clock_command, expected_cells,
-                          frozen_env, picture, process_of, wait_for)
+                          frozen_env, picture, process_of, stop_process, wait_for)
 
 # The pane shows a line of text and waits for the file go before it
 # starts the clock; afterwards it keeps the screen for the test to read.
@@ -97,6 +101,32 @@ class Session(TermTestCase):
                  open("/proc/%d/stat" % pid).read().split(")")[1].split()[0] == "Z",
                  "the clock to end", timeout=5)
         self.assertLess(time.monotonic() - started, 2)
+
+    def test_a_terminal_that_reads_nothing(self):
+        # A stalled connection: the first picture fills the terminal's
+        # buffer and the clock waits to write the rest, yet SIGTERM ends it
+        # at once with status 0.
+        master, slave = pty.openpty()
+        fcntl.ioctl(slave, termios.TIOCSWINSZ, struct.pack("4H", 150, 400, 0, 0))
+        clock = subprocess.Popen([QUADRIX_TERM, "-colours", "24bit", "-hc", "red", "-mc", "blue"],
+                                 stdin=slave, stdout=slave, stderr=slave,
+                                 env=dict(frozen_env(), TERM="xterm-256color"),
+                                 start_new_session=True)
+        os.close(slave)
+        try:
+            def unread():
+                return struct.unpack("i", fcntl.ioctl(master, termios.FIONREAD, bytes(4)))[0]
+            # The terminal's buffer full, the clock asleep.
+            wait_for(lambda: unread() > 1000, "the first picture")
+            time.sleep(1)
+            with open("/proc/%d/stat" % clock.pid) as stat:
+                self.assertEqual(stat.read().rpartition(")")[2].split()[0], "S")
+            self.assertIsNone(clock.poll())
+            clock.send_signal(signal.SIGTERM)
+            self.assertEqual(clock.wait(timeout=5), 0)
+        finally:
+            stop_process(clock, WAIT)
+            os.close(master)
 
     def test_nothing_written_while_the_picture_stays(self):
         tmux = self.tmux(80, 24)
