@@ -20,6 +20,10 @@ sys.path.insert(0, os.path.join(os.path.dirname(os.path.dirname(os.path.abspath(
                                 "wayland"))
 from wayland_harness import Sway  # noqa: E402
 
+# Terminals that draw with OpenGL in software start slowly on a busy
+# machine: their waits are longer.
+START_WAIT = 3 * WAIT
+
 TIMES = (("2026-01-01 10:07:30", ("10", "7", "30")), ("2026-01-01 10:14:58", ("10", "14", "58")))
 
 # Run in the terminal: the window's size as the kernel has it once the
@@ -56,13 +60,14 @@ class Terminal:
         """(columns, rows, width, height) as the clock was given them."""
         path = os.path.join(self.folder, "size")
         text = wait_for(lambda: os.path.exists(path) and open(path).read().strip(),
-                        "the window's size")
+                        "the window's size", timeout=START_WAIT)
         rows, columns, width, height = (int(n) for n in text.split())
         return columns, rows, width, height
 
     def read(self, name):
         path = os.path.join(self.folder, name)
-        return wait_for(lambda: os.path.exists(path) and open(path).read().strip(), name)
+        return wait_for(lambda: os.path.exists(path) and open(path).read().strip(), name,
+                        timeout=START_WAIT)
 
     def remove(self):
         shutil.rmtree(self.folder, ignore_errors=True)
@@ -82,7 +87,7 @@ class Graphics(TermTestCase):
             last[:] = [got]
             return all(got[y][:width] == want[y] for y in range(drawn_rows))
         try:
-            wait_for(shows, what)
+            wait_for(shows, what, timeout=START_WAIT)
         except AssertionError:
             if not last:
                 raise
