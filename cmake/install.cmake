@@ -8,9 +8,9 @@
 
 include(GNUInstallDirs)
 
-install(TARGETS quadrix-image quadrix-x
+install(TARGETS quadrix-image quadrix-x quadrix-term
   RUNTIME DESTINATION ${CMAKE_INSTALL_BINDIR} COMPONENT programs)
-install(FILES man/quadrix-image.1 man/quadrix-x.1
+install(FILES man/quadrix-image.1 man/quadrix-x.1 man/quadrix-term.1
   DESTINATION ${CMAKE_INSTALL_MANDIR}/man1 COMPONENT programs)
 install(FILES data/quadrix-x.desktop
   DESTINATION ${CMAKE_INSTALL_DATADIR}/applications COMPONENT programs)
@@ -95,7 +95,7 @@ configure_file(cmake/copyright.in ${deb_files}/copyright @ONLY)
 # give the same package.
 find_program(QUADRIX_GZIP gzip REQUIRED)
 set(deb_compressed)
-set(deb_pages man/quadrix-image.1 man/quadrix-x.1)
+set(deb_pages man/quadrix-image.1 man/quadrix-x.1 man/quadrix-term.1)
 if(QUADRIX_WAYLAND)
   list(APPEND deb_pages man/quadrix-wayland.1)
 endif()
@@ -109,9 +109,10 @@ foreach(source cmake/changelog ${deb_pages})
 endforeach()
 add_custom_target(deb_files ALL DEPENDS ${deb_compressed})
 
-install(TARGETS quadrix-image quadrix-x
+install(TARGETS quadrix-image quadrix-x quadrix-term
   RUNTIME DESTINATION bin COMPONENT deb_programs EXCLUDE_FROM_ALL)
 install(FILES ${deb_files}/quadrix-image.1.gz ${deb_files}/quadrix-x.1.gz
+  ${deb_files}/quadrix-term.1.gz
   DESTINATION share/man/man1 COMPONENT deb_programs EXCLUDE_FROM_ALL)
 install(FILES data/quadrix-x.desktop
   DESTINATION share/applications COMPONENT deb_programs EXCLUDE_FROM_ALL)
@@ -175,7 +176,9 @@ block of two cells rolling through the grid shows the hour.
 
 quadrix-image draws the clock once into an image file (XBM, XPM, PBM, PPM,
 BMP in its OS/2 or Windows form, PNG or SVG); quadrix-x shows it in an X11
-window, in a dock, or as the live background of the desktop.")
+window, in a dock, or as the live background of the desktop.
+quadrix-term shows it in a terminal, in character cells or in the
+terminal's own pixels (sixel, kitty's graphics protocol).")
 if(QUADRIX_WAYLAND)
   string(REPLACE "of the desktop." "of the desktop;
 quadrix-wayland shows it in a Wayland window or as the live background of

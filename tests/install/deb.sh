@@ -33,6 +33,7 @@ files_of() {
 }
 multiarch=$(dpkg-architecture -qDEB_HOST_MULTIARCH)
 expected="./usr/bin/quadrix-image
+./usr/bin/quadrix-term
 ./usr/bin/quadrix-wayland
 ./usr/bin/quadrix-x
 ./usr/share/applications/quadrix-wayland.desktop
@@ -40,6 +41,7 @@ expected="./usr/bin/quadrix-image
 ./usr/share/doc/quadrantine/changelog.gz
 ./usr/share/doc/quadrantine/copyright
 ./usr/share/man/man1/quadrix-image.1.gz
+./usr/share/man/man1/quadrix-term.1.gz
 ./usr/share/man/man1/quadrix-wayland.1.gz
 ./usr/share/man/man1/quadrix-x.1.gz
 ./usr/share/xscreensaver/config/quadrix-x.xml"

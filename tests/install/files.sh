@@ -9,12 +9,14 @@ prefix="$work/prefix"
 install_into "$prefix"
 
 expected="bin/quadrix-image
+bin/quadrix-term
 bin/quadrix-x
 include/quadface.h
 lib/libquadface.a
 lib/pkgconfig/quadface.pc
 share/applications/quadrix-x.desktop
 share/man/man1/quadrix-image.1
+share/man/man1/quadrix-term.1
 share/man/man1/quadrix-x.1
 share/xscreensaver/config/quadrix-x.xml"
 # quadrix-wayland, when the build has it (-DQUADRIX_WAYLAND=ON, the default).
@@ -25,7 +27,7 @@ if [ -x "$BUILD_DIR/quadrix-wayland" ]; then
         share/applications/quadrix-wayland.desktop share/man/man1/quadrix-wayland.1 |
         LC_ALL=C sort)
 fi
-programs="quadrix-image quadrix-x"
+programs="quadrix-image quadrix-x quadrix-term"
 [ "$wayland" = yes ] && programs="$programs quadrix-wayland"
 actual=$(cd "$prefix" && find . ! -type d | sed 's|^\./||' | LC_ALL=C sort)
 [ "$actual" = "$expected" ] ||

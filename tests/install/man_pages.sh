@@ -4,7 +4,7 @@
 # size limits are the ones the program enforces.
 . "$(dirname "$0")/common.sh"
 
-pages="quadrix-image quadrix-x"
+pages="quadrix-image quadrix-x quadrix-term"
 [ -x "$BUILD_DIR/quadrix-wayland" ] && pages="$pages quadrix-wayland"
 for page in $pages; do
     source_page="$SOURCE_DIR/man/$page.1"
