@@ -13,7 +13,8 @@ constexpr const char TOOL_TIP_TITLE[] = "Quadrantine";
 
 bool is(const char *word, const char *text) { return std::strcmp(word, text) == 0; }
 
-// Category, Id, Status, Title and IconName.
+// Category, Id, Status, Title, and IconName and AttentionIconName, which
+// are empty.
 int text_property(sd_bus *, const char *, const char *, const char *property,
                   sd_bus_message *reply, void *, sd_bus_error *) {
     const char *value = "";
@@ -50,6 +51,12 @@ int icon_pixmap(sd_bus *, const char *, const char *, const char *, sd_bus_messa
     return append_pictures(reply);
 }
 
+// The clock never asks for attention, but panels read these anyway.
+int no_pictures(sd_bus *, const char *, const char *, const char *, sd_bus_message *reply, void *,
+                sd_bus_error *) {
+    return sd_bus_message_append(reply, "a(iiay)", 0);
+}
+
 // (sa(iiay)ss): no icon of its own, the title, the time.
 int tool_tip(sd_bus *, const char *, const char *, const char *, sd_bus_message *reply, void *,
              sd_bus_error *) {
@@ -83,6 +90,9 @@ const sd_bus_vtable item_vtable[] = {
     SD_BUS_PROPERTY("Title", "s", text_property, 0, 0),
     SD_BUS_PROPERTY("IconName", "s", text_property, 0, SD_BUS_VTABLE_PROPERTY_CONST),
     SD_BUS_PROPERTY("IconPixmap", "a(iiay)", icon_pixmap, 0, 0),
+    SD_BUS_PROPERTY("AttentionIconName", "s", text_property, 0, SD_BUS_VTABLE_PROPERTY_CONST),
+    SD_BUS_PROPERTY("AttentionIconPixmap", "a(iiay)", no_pictures, 0,
+                    SD_BUS_VTABLE_PROPERTY_CONST),
     SD_BUS_PROPERTY("ToolTip", "(sa(iiay)ss)", tool_tip, 0, 0),
     SD_BUS_PROPERTY("ItemIsMenu", "b", not_a_menu, 0, SD_BUS_VTABLE_PROPERTY_CONST),
     SD_BUS_PROPERTY("Menu", "o", menu_path, 0, SD_BUS_VTABLE_PROPERTY_CONST),

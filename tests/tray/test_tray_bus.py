@@ -58,6 +58,7 @@ class Properties(TrayTestCase):
                 clock.on_bus()
                 for prop, value in (("Category", "ApplicationStatus"), ("Id", name),
                                     ("Status", "Active"), ("IconName", ""),
+                                    ("AttentionIconName", ""), ("AttentionIconPixmap", []),
                                     ("ItemIsMenu", False), ("Menu", MENU_PATH)):
                     self.assertEqual(clock.property(prop), value, prop)
                 clock.stop()
