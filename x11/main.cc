@@ -1,7 +1,8 @@
 // quadrix-x: shows the clock in an X11 window, or as an icon window for a
 // dock, keeps it current on the wall clock's multiples of the interval,
 // and quits when the window manager asks the window to close.  With -root
-// it draws the desktop background instead (root.cc).
+// it draws the desktop background instead (root.cc), with -tray an icon in
+// the system tray (tray.cc).
 
 #include "clock_options.h"
 #include "connection.h"
@@ -9,6 +10,7 @@
 #include "options.h"
 #include "program.h"
 #include "root.h"
+#include "tray.h"
 #include "wait.h"
 #include "window.h"
 #include "window_picture.h"
@@ -42,6 +44,8 @@ int main(int argc, char **argv) {
     parse_options(argc, argv);
     if (root_mode)
         return run_root();
+    if (tray_mode)
+        return run_tray();
     open_display();
     init_window();
 

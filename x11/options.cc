@@ -7,6 +7,7 @@
 
 bool withdrawn;
 bool root_mode;
+bool tray_mode;
 int command_count;
 char **command_words;
 
@@ -16,11 +17,13 @@ constexpr ClockUsage USAGE = {
     "quadrix-x",
     "[-geometry <geo>] ",
     "\t[-w]\n"
-    "\t[-root]\n",
+    "\t[-root]\n"
+    "\t[-tray]\n",
     true,
     "\t-w : withdrawn state (for use as docked application)\n"
     "\t-root : the clock as the desktop background\n"
-    "\t        (a face of its own on each monitor)\n",
+    "\t        (a face of its own on each monitor)\n"
+    "\t-tray : an icon in the system tray, at the tray's size\n",
 };
 
 bool is(const char *word, const char *option) { return std::strcmp(word, option) == 0; }
@@ -33,6 +36,7 @@ void parse_options(int argc, char **argv) {
     reset_clock_options();
     withdrawn = false;
     root_mode = false;
+    tray_mode = false;
     command_count = argc;
     command_words = argv;
 
@@ -45,6 +49,8 @@ void parse_options(int argc, char **argv) {
             withdrawn = true;
         else if (is(argv[i], "-root"))
             root_mode = true;
+        else if (is(argv[i], "-tray"))
+            tray_mode = true;
         else
             usage();
     }
@@ -54,6 +60,9 @@ void parse_options(int argc, char **argv) {
         fatal_error("-root cannot be used with -w");
     if (root_mode && geometry != nullptr)
         fatal_error("-root cannot be used with -geometry");
+    if (tray_mode && (root_mode || withdrawn || geometry != nullptr))
+        fatal_error("-tray cannot be used with %s",
+                    root_mode ? "-root" : withdrawn ? "-w" : "-geometry");
     if (withdrawn)
         geometry = WITHDRAWN_GEOMETRY;
 }

@@ -9,6 +9,7 @@
 // of WM_CLASS) and window_title.
 extern bool withdrawn;        // run as an icon window for a dock
 extern bool root_mode;        // draw into the root window's background
+extern bool tray_mode;        // an icon in the system tray
 
 // The command line as given, argv[0] included, for WM_COMMAND.
 extern int command_count;
@@ -19,7 +20,8 @@ constexpr const char WITHDRAWN_GEOMETRY[] = "64x64+0+0";
 
 // Puts every setting back to its initial value, then reads argv from its
 // second entry on.  Ends the process on a bad command line, when -root
-// comes with -w or -geometry, which name a window it does not have, and
+// comes with -w or -geometry, which name a window it does not have, when
+// -tray comes with -root, -w or -geometry (the tray decides), and
 // with status 0 after -help or -version.  Withdrawn mode replaces the
 // geometry.
 void parse_options(int argc, char **argv);

@@ -40,12 +40,14 @@ const std::string usage_text =
     "\t[-hc <colour>] [-mc <colour>] [-sc <colour>] [-ic <colour>]\n"
     "\t[-w]\n"
     "\t[-root]\n"
+    "\t[-tray]\n"
     "\t[-display <name>]\n"
     "\t[-name <name>] [-title <text>]\n"
     "\t[-help] [-version]\n\n"
     "\t-w : withdrawn state (for use as docked application)\n"
     "\t-root : the clock as the desktop background\n"
-    "\t        (a face of its own on each monitor)\n\n";
+    "\t        (a face of its own on each monitor)\n"
+    "\t-tray : an icon in the system tray, at the tray's size\n\n";
 
 }  // namespace
 
@@ -269,6 +271,37 @@ TEST(XOptions, RootTakesNoWindowOptions) {
         {{"-geometry", "10x10", "-root"}, "-root cannot be used with -geometry"},
         {{"-root", "-geometry", ""}, "-root cannot be used with -geometry"},
         {{"-root", "-geometry", "10x10", "-w"}, "-root cannot be used with -w"},
+    };
+    for (const auto &check : refused) {
+        std::string errors;
+        EXPECT_EQ(parse(check.words, &errors), 1) << check.message;
+        EXPECT_EQ(errors, std::string("\nError quadrix-x: ") + check.message + "\n\n");
+    }
+}
+
+TEST(XOptions, TrayTakesNoPlaceOrSize) {
+    ASSERT_EQ(parse({}), -1);
+    EXPECT_FALSE(tray_mode);
+    ASSERT_EQ(parse({"-tray", "-interval", "2", "-fg", "red", "-name", "clock", "-title", "t",
+                     "-display", ":5"}),
+              -1);
+    EXPECT_TRUE(tray_mode);
+    EXPECT_FALSE(root_mode);
+    EXPECT_FALSE(withdrawn);
+    EXPECT_EQ(interval, 2);
+    EXPECT_EQ(text(display_name), ":5");
+    ASSERT_EQ(parse({"-title", "-tray"}), -1);
+    EXPECT_FALSE(tray_mode);
+
+    // The tray decides the window's size and place.
+    const struct {
+        std::initializer_list<const char *> words;
+        const char *message;
+    } refused[] = {
+        {{"-tray", "-root"}, "-tray cannot be used with -root"},
+        {{"-tray", "-w"}, "-tray cannot be used with -w"},
+        {{"-w", "-tray"}, "-tray cannot be used with -w"},
+        {{"-geometry", "24x24", "-tray"}, "-tray cannot be used with -geometry"},
     };
     for (const auto &check : refused) {
         std::string errors;

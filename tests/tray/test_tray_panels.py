@@ -5,11 +5,10 @@ comes before its panel."""
 
 import json
 import os
-import subprocess
 import time
 import unittest
 
-from tray_harness import (NOBODY, TrayTestCase, WAIT, drawn_rgb, wait_for)
+from tray_harness import NOBODY, Sway, TrayTestCase, drawn_rgb, started, wait_for
 from test_tray_bus import COLOURED
 
 WATCHER = "org.kde.StatusNotifierWatcher"
@@ -53,7 +52,6 @@ class Panels(TrayTestCase):
         return self.sway(config=config, env={"DBUS_SESSION_BUS_ADDRESS": bus.address})
 
     def sway(self, **kwargs):
-        from tray_harness import Sway
         sway = Sway(outputs=("320x240",), **kwargs)
         self.addCleanup(sway.stop)
         return sway
@@ -67,19 +65,9 @@ class Panels(TrayTestCase):
             json.dump(WAYBAR_CONFIG, f)
         with open(style, "w") as f:
             f.write(WAYBAR_STYLE)
-        process = subprocess.Popen(
-            ["setpriv", "--reuid=%d" % NOBODY, "--regid=%d" % NOBODY, "--clear-groups",
-             "waybar", "-c", config, "-s", style],
-            env=sway.env(DBUS_SESSION_BUS_ADDRESS=bus.address, HOME=sway.runtime),
-            stdin=subprocess.DEVNULL, stdout=subprocess.DEVNULL, stderr=subprocess.DEVNULL)
-
-        def stop():
-            if process.poll() is None:
-                process.kill()
-            process.wait()
-
-        self.addCleanup(stop)
-        return process
+        return started(self, ["setpriv", "--reuid=%d" % NOBODY, "--regid=%d" % NOBODY,
+                              "--clear-groups", "waybar", "-c", config, "-s", style],
+                       sway.env(DBUS_SESSION_BUS_ADDRESS=bus.address, HOME=sway.runtime))
 
     def registered(self, bus, clock):
         """True once the panel's watcher lists the clock."""

@@ -291,6 +291,21 @@ def drawn_argb(size, colours=(), border=None, hms=FROZEN_HMS):
     return b"".join(b"\xff" + rgb[i:i + 3] for i in range(0, len(rgb), 3))
 
 
+def started(test, args, env):
+    """A program that stands in the test's way of nothing: its output is
+    dropped, and it is killed after the test."""
+    process = subprocess.Popen(args, env=env, stdin=subprocess.DEVNULL,
+                               stdout=subprocess.DEVNULL, stderr=subprocess.DEVNULL)
+
+    def stop():
+        if process.poll() is None:
+            process.kill()
+        process.wait()
+
+    test.addCleanup(stop)
+    return process
+
+
 class TrayTestCase(unittest.TestCase):
     """A test with a bus, watchers and clocks that are cleaned up after it."""
 

@@ -15,12 +15,14 @@ USAGE = (
     "\t[-hc <colour>] [-mc <colour>] [-sc <colour>] [-ic <colour>]\n"
     "\t[-w]\n"
     "\t[-root]\n"
+    "\t[-tray]\n"
     "\t[-display <name>]\n"
     "\t[-name <name>] [-title <text>]\n"
     "\t[-help] [-version]\n\n"
     "\t-w : withdrawn state (for use as docked application)\n"
     "\t-root : the clock as the desktop background\n"
-    "\t        (a face of its own on each monitor)\n\n")
+    "\t        (a face of its own on each monitor)\n"
+    "\t-tray : an icon in the system tray, at the tray's size\n\n")
 
 
 def error(message):
