@@ -16,11 +16,12 @@ std::string time_text;
 namespace {
 
 std::vector<Box> differences;
+std::vector<std::uint32_t> pixels;  // kept from one painting to the next
 
 // Paints face into picture's bytes, the pens as 0xAARRGGBB.
 void paint_picture(TrayPicture &picture, const FaceFills &face, const std::uint32_t argb[5]) {
     const int size = picture.size;
-    std::vector<std::uint32_t> pixels(static_cast<std::size_t>(size) * size, argb[PEN_BACKGROUND]);
+    pixels.assign(static_cast<std::size_t>(size) * size, argb[PEN_BACKGROUND]);
     paint_fills(face, argb, pixels.data(), size, Box{0, 0, size, size});
     picture.bytes.resize(4 * pixels.size());
     std::uint8_t *out = picture.bytes.data();

@@ -121,7 +121,9 @@ class Cost(TrayTestCase):
                  60 * sent_bytes / (stopped - sent_from), reply_bytes,
                  60 * len(icons) * reply_bytes / seconds, fds_after, rss, rss_after))
         self.assertEqual(fds_after, fds)
-        self.assertLessEqual(rss_after - rss, 64)
+        # The sanitizer's runtime holds freed memory back for a while.
+        if os.environ.get("SANITIZE") != "ON":
+            self.assertLessEqual(rss_after - rss, 64)
 
 
 if __name__ == "__main__":
