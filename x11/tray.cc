@@ -139,8 +139,8 @@ void choose_icon_visual() {
             XFree(found);
     }
     choose_pen_pixels();
-    // The pixels of a colormap carry no alpha: with one, they would be
-    // transparent.
+    // A server need not set the bits that no colour mask covers in the
+    // pixels it gives; in a visual with alpha they would be transparent.
     for (unsigned long &pixel : pen_pixels)
         pixel |= alpha;
 }

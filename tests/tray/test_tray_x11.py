@@ -2,11 +2,14 @@
 at the size trayer gives it, a square as high as the tray, showing
 quadrix-image's picture of that size; docked again into a tray that
 restarts, or that comes after the clock; never a window of its own on the
-screen between trays."""
+screen between trays.  A tray of this folder's own (fake_x_tray.c, in
+FAKE_X_TRAY) names a visual of depth 32, in which the clock's pixels are
+opaque."""
 
 import os
 import re
 import signal
+import subprocess
 import sys
 import time
 import unittest
@@ -14,6 +17,8 @@ import unittest
 sys.path.insert(0, os.path.join(os.path.dirname(os.path.abspath(__file__)), "..", "x11"))
 from x11_harness import XTestCase, capture, describe_difference, drawn, wait_for  # noqa: E402
 from tray_harness import started  # noqa: E402
+
+FAKE_X_TRAY = os.environ.get("FAKE_X_TRAY", "")
 
 # "     0x400001 "quadrix-x": ("quadrix-x" "Quadrix-x")  30x30+0+0  +1+1"
 TREE_LINE = re.compile(r'^(\s*)(0x[0-9a-f]+) .*\("([^"]*)" "Quadrix-x"\)\s+(\d+)x(\d+)')
@@ -32,6 +37,24 @@ def clock_windows(server):
             found.append((window, (len(m.group(1)) - 5) // 3 + 1, int(m.group(4)),
                           int(m.group(5)), "IsViewable" in state))
     return found
+
+
+def xwd_pixels(server, window):
+    """The window's pixels as the server holds them, 32 bits each, read
+    from xwd's dump: (width, height, [pixel, ...])."""
+    dump = server.run("xwd", "-id", str(window), "-silent").stdout
+
+    def field(index):
+        return int.from_bytes(dump[4 * index:4 * index + 4], "big")
+
+    header_size, width, height = field(0), field(4), field(5)
+    byte_order, bits, line = field(7), field(11), field(12)
+    assert bits == 32, "%d bits a pixel" % bits
+    start = header_size + 12 * field(19)
+    order = "little" if byte_order == 0 else "big"
+    return width, height, [int.from_bytes(dump[start + y * line + 4 * x:start + y * line + 4 * x
+                                                + 4], order)
+                           for y in range(height) for x in range(width)]
 
 
 class Tray(XTestCase):
@@ -105,6 +128,40 @@ class Tray(XTestCase):
         self.assertIsNone(clock.process.poll())
         clock.process.send_signal(signal.SIGTERM)
         self.assertExits(clock, 0)
+        self.assertEqual(clock.stderr_text(), "")
+
+    def test_the_trays_visual(self):
+        server = self.server("320x240x24")
+        tray = subprocess.Popen([FAKE_X_TRAY, "28"], env=server.env(), stdin=subprocess.DEVNULL,
+                                stdout=subprocess.PIPE, stderr=subprocess.DEVNULL)
+        self.addCleanup(tray.stdout.close)
+        self.addCleanup(tray.wait)
+        self.addCleanup(tray.kill)
+        clock = self.clock(server, "-tray", "-bg", "navy", "-hc", "#ff8000")
+        line = tray.stdout.readline()
+        self.assertTrue(line, "the tray ended with status %s" % tray.poll())
+        window = int(line)
+        info = server.run("xwininfo", "-id", str(window)).stdout.decode()
+        self.assertIn("Depth: 32", info)
+        rgb = drawn(28, 28, colours=("-bg", "0", "0", "128", "-hc", "255", "128", "0",
+                                     "-ic", "0", "0", "128"))
+        # The picture's bytes after the PPM's three lines of header.
+        want = rgb.split(b"\n", 3)[3]
+        want = [0xff000000 | int.from_bytes(want[i:i + 3], "big")
+                for i in range(0, len(want), 3)]
+        last = [None]
+
+        def same():
+            last[0] = xwd_pixels(server, window)
+            return last[0] == (28, 28, want)
+
+        try:
+            wait_for(same, "the opaque picture", pause=0.1)
+        except AssertionError:
+            got = last[0][2] if last[0] else []
+            wrong = [(i, "%08x" % p, "%08x" % q) for i, (p, q) in enumerate(zip(got, want))
+                     if p != q]
+            self.fail("%d pixels differ, the first %s" % (len(wrong), wrong[:1]))
         self.assertEqual(clock.stderr_text(), "")
 
 
