@@ -36,13 +36,16 @@ def say(line):
 
 
 def method(connection, sender, path, interface, name, parameters, invocation):
+    invocation.return_value(None)
     if name == "RegisterStatusNotifierItem":
         service = parameters.unpack()[0]
         items.append(service)
-        say("registered %s %s" % (service, sender))
         connection.emit_signal(None, path, interface, "StatusNotifierItemRegistered",
                                GLib.Variant("(s)", (service,)))
-    invocation.return_value(None)
+        # Said once the answer is on its way: a test may kill the watcher
+        # as soon as it reads the line.
+        connection.flush_sync(None)
+        say("registered %s %s" % (service, sender))
 
 
 def get_property(connection, sender, path, interface, name):
