@@ -25,6 +25,17 @@ if(QUADRIX_WAYLAND)
   install(FILES data/quadrix-wayland.desktop
     DESTINATION ${CMAKE_INSTALL_DATADIR}/applications COMPONENT programs)
 endif()
+# The tray's desktop entry is also its autostart entry, for those who copy
+# it into ~/.config/autostart: installed in /etc/xdg/autostart it would
+# put the clock in the panel of every user of the machine.
+if(QUADRIX_TRAY)
+  install(TARGETS quadrix-tray
+    RUNTIME DESTINATION ${CMAKE_INSTALL_BINDIR} COMPONENT programs)
+  install(FILES man/quadrix-tray.1
+    DESTINATION ${CMAKE_INSTALL_MANDIR}/man1 COMPONENT programs)
+  install(FILES data/quadrix-tray.desktop
+    DESTINATION ${CMAKE_INSTALL_DATADIR}/applications COMPONENT programs)
+endif()
 
 install(TARGETS quadface
   ARCHIVE DESTINATION ${CMAKE_INSTALL_LIBDIR} COMPONENT development)
@@ -99,6 +110,9 @@ set(deb_pages man/quadrix-image.1 man/quadrix-x.1 man/quadrix-term.1)
 if(QUADRIX_WAYLAND)
   list(APPEND deb_pages man/quadrix-wayland.1)
 endif()
+if(QUADRIX_TRAY)
+  list(APPEND deb_pages man/quadrix-tray.1)
+endif()
 foreach(source cmake/changelog ${deb_pages})
   get_filename_component(name ${source} NAME)
   add_custom_command(OUTPUT ${deb_files}/${name}.gz
@@ -124,6 +138,14 @@ if(QUADRIX_WAYLAND)
   install(FILES ${deb_files}/quadrix-wayland.1.gz
     DESTINATION share/man/man1 COMPONENT deb_programs EXCLUDE_FROM_ALL)
   install(FILES data/quadrix-wayland.desktop
+    DESTINATION share/applications COMPONENT deb_programs EXCLUDE_FROM_ALL)
+endif()
+if(QUADRIX_TRAY)
+  install(TARGETS quadrix-tray
+    RUNTIME DESTINATION bin COMPONENT deb_programs EXCLUDE_FROM_ALL)
+  install(FILES ${deb_files}/quadrix-tray.1.gz
+    DESTINATION share/man/man1 COMPONENT deb_programs EXCLUDE_FROM_ALL)
+  install(FILES data/quadrix-tray.desktop
     DESTINATION share/applications COMPONENT deb_programs EXCLUDE_FROM_ALL)
 endif()
 
@@ -185,6 +207,13 @@ quadrix-wayland shows it in a Wayland window or as the live background of
 every output." CPACK_DEBIAN_DEB_PROGRAMS_DESCRIPTION
     "${CPACK_DEBIAN_DEB_PROGRAMS_DESCRIPTION}")
   # X11's colour names, which quadrix-wayland reads from rgb.txt.
+  set(CPACK_DEBIAN_DEB_PROGRAMS_PACKAGE_RECOMMENDS "x11-common")
+endif()
+if(QUADRIX_TRAY)
+  string(APPEND CPACK_DEBIAN_DEB_PROGRAMS_DESCRIPTION "
+quadrix-tray shows it as an icon in the tray of a desktop's panel (a
+StatusNotifierItem on the session D-Bus).")
+  # X11's colour names, which quadrix-tray reads from rgb.txt too.
   set(CPACK_DEBIAN_DEB_PROGRAMS_PACKAGE_RECOMMENDS "x11-common")
 endif()
 set(CPACK_DEBIAN_DEB_DEVELOPMENT_DESCRIPTION

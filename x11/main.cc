@@ -1,8 +1,9 @@
 // quadrix-x: shows the clock in an X11 window, or as an icon window for a
 // dock, keeps it current on the wall clock's multiples of the interval,
 // and quits when the window manager asks the window to close.  With -root
-// it draws the desktop background instead (root.cc), with -saver or
-// -window-id a window of another program (saver.cc).
+// it draws the desktop background instead (root.cc), with -tray an icon in
+// the system tray (tray.cc), with -saver or -window-id a window of another
+// program (saver.cc).
 
 #include "clock_options.h"
 #include "connection.h"
@@ -11,6 +12,7 @@
 #include "program.h"
 #include "root.h"
 #include "saver.h"
+#include "tray.h"
 #include "wait.h"
 #include "window.h"
 #include "window_picture.h"
@@ -46,6 +48,8 @@ int main(int argc, char **argv) {
         return run_root();
     if (saver_mode)
         return run_saver();
+    if (tray_mode)
+        return run_tray();
     open_display();
     init_window();
 

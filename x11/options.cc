@@ -10,6 +10,7 @@ bool root_mode;
 bool saver_mode;
 const char *window_id;
 bool title_time;
+bool tray_mode;
 int command_count;
 char **command_words;
 
@@ -20,12 +21,14 @@ constexpr ClockUsage USAGE = {
     "[-geometry <geo>] ",
     "\t[-w]\n"
     "\t[-root]\n"
+    "\t[-tray]\n"
     "\t[-saver] [-window-id <id>]\n"
     "\t[-title-time]\n",
     true,
     "\t-w : withdrawn state (for use as docked application)\n"
     "\t-root : the clock as the desktop background\n"
     "\t        (a face of its own on each monitor)\n"
+    "\t-tray : an icon in the system tray, at the tray's size\n"
     "\t-saver : in the screensaver's window (XSCREENSAVER_WINDOW)\n"
     "\t-window-id : in the window of that id\n"
     "\t-title-time : the time as text after the window's title\n",
@@ -44,6 +47,7 @@ void parse_options(int argc, char **argv) {
     saver_mode = false;
     window_id = nullptr;
     title_time = false;
+    tray_mode = false;
     command_count = argc;
     command_words = argv;
 
@@ -62,6 +66,8 @@ void parse_options(int argc, char **argv) {
             window_id = option_value(argc, argv, i);
         else if (is(argv[i], "-title-time"))
             title_time = true;
+        else if (is(argv[i], "-tray"))
+            tray_mode = true;
         else
             usage();
     }
@@ -69,9 +75,9 @@ void parse_options(int argc, char **argv) {
     // to no window manager: none of the other modes mixes with it.
     if (window_id != nullptr)
         saver_mode = true;
-    if (saver_mode && (withdrawn || root_mode || geometry != nullptr))
+    if (saver_mode && (withdrawn || root_mode || tray_mode || geometry != nullptr))
         usage();
-    if (title_time && (root_mode || saver_mode))
+    if (title_time && (root_mode || saver_mode || tray_mode))
         fatal_error("-title-time needs a window of the clock's own");
     // The background has the screen's size and place, and no window to
     // withdraw.
@@ -79,6 +85,9 @@ void parse_options(int argc, char **argv) {
         fatal_error("-root cannot be used with -w");
     if (root_mode && geometry != nullptr)
         fatal_error("-root cannot be used with -geometry");
+    if (tray_mode && (root_mode || withdrawn || geometry != nullptr))
+        fatal_error("-tray cannot be used with %s",
+                    root_mode ? "-root" : withdrawn ? "-w" : "-geometry");
     if (withdrawn)
         geometry = WITHDRAWN_GEOMETRY;
 }

@@ -15,6 +15,7 @@ extern bool root_mode;        // draw into the root window's background
 extern bool saver_mode;
 extern const char *window_id;
 extern bool title_time;       // the time as text after the window's title
+extern bool tray_mode;        // an icon in the system tray
 
 // The command line as given, argv[0] included, for WM_COMMAND.
 extern int command_count;
@@ -25,8 +26,9 @@ constexpr const char WITHDRAWN_GEOMETRY[] = "64x64+0+0";
 
 // Puts every setting back to its initial value, then reads argv from its
 // second entry on.  Ends the process on a bad command line, when -root
-// comes with -w or -geometry, which name a window it does not have, with
-// the usage text when -saver or -window-id comes with -w, -root or
+// comes with -w or -geometry, which name a window it does not have, when
+// -tray comes with -root, -w or -geometry (the tray decides), with the
+// usage text when -saver or -window-id comes with -w, -root, -tray or
 // -geometry, when -title-time comes without a window of the clock's own,
 // and with status 0 after -help or -version.  Withdrawn mode replaces the
 // geometry; -window-id implies saver_mode.

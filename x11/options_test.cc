@@ -40,6 +40,7 @@ const std::string usage_text =
     "\t[-hc <colour>] [-mc <colour>] [-sc <colour>] [-ic <colour>]\n"
     "\t[-w]\n"
     "\t[-root]\n"
+    "\t[-tray]\n"
     "\t[-saver] [-window-id <id>]\n"
     "\t[-title-time]\n"
     "\t[-display <name>]\n"
@@ -48,6 +49,7 @@ const std::string usage_text =
     "\t-w : withdrawn state (for use as docked application)\n"
     "\t-root : the clock as the desktop background\n"
     "\t        (a face of its own on each monitor)\n"
+    "\t-tray : an icon in the system tray, at the tray's size\n"
     "\t-saver : in the screensaver's window (XSCREENSAVER_WINDOW)\n"
     "\t-window-id : in the window of that id\n"
     "\t-title-time : the time as text after the window's title\n\n";
@@ -302,6 +304,7 @@ TEST(XOptions, SaverModes) {
         {{"-geometry", "90x90", "-saver"}, 1, false, nullptr, false},
         {{"-saver", "-geometry", "90x90"}, 1, false, nullptr, false},
         {{"-window-id"}, 1, false, nullptr, false},
+        {{"-tray", "-saver"}, 1, false, nullptr, false},
     };
     for (const Case &c : cases) {
         std::string errors;
@@ -318,8 +321,39 @@ TEST(XOptions, SaverModes) {
     EXPECT_EQ(errors, usage_text);
     EXPECT_EQ(parse({"-window-id"}, &errors), 1);
     EXPECT_EQ(errors, "\nError quadrix-x: Missing argument for '-window-id'\n\n");
-    for (const char *mode : {"-root", "-saver"}) {
+    for (const char *mode : {"-root", "-saver", "-tray"}) {
         EXPECT_EQ(parse({mode, "-title-time"}, &errors), 1) << mode;
         EXPECT_EQ(errors, "\nError quadrix-x: -title-time needs a window of the clock's own\n\n");
+    }
+}
+
+TEST(XOptions, TrayTakesNoPlaceOrSize) {
+    ASSERT_EQ(parse({}), -1);
+    EXPECT_FALSE(tray_mode);
+    ASSERT_EQ(parse({"-tray", "-interval", "2", "-fg", "red", "-name", "clock", "-title", "t",
+                     "-display", ":5"}),
+              -1);
+    EXPECT_TRUE(tray_mode);
+    EXPECT_FALSE(root_mode);
+    EXPECT_FALSE(withdrawn);
+    EXPECT_EQ(interval, 2);
+    EXPECT_EQ(text(display_name), ":5");
+    ASSERT_EQ(parse({"-title", "-tray"}), -1);
+    EXPECT_FALSE(tray_mode);
+
+    // The tray decides the window's size and place.
+    const struct {
+        std::initializer_list<const char *> words;
+        const char *message;
+    } refused[] = {
+        {{"-tray", "-root"}, "-tray cannot be used with -root"},
+        {{"-tray", "-w"}, "-tray cannot be used with -w"},
+        {{"-w", "-tray"}, "-tray cannot be used with -w"},
+        {{"-geometry", "24x24", "-tray"}, "-tray cannot be used with -geometry"},
+    };
+    for (const auto &check : refused) {
+        std::string errors;
+        EXPECT_EQ(parse(check.words, &errors), 1) << check.message;
+        EXPECT_EQ(errors, std::string("\nError quadrix-x: ") + check.message + "\n\n");
     }
 }

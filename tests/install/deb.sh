@@ -34,14 +34,17 @@ files_of() {
 multiarch=$(dpkg-architecture -qDEB_HOST_MULTIARCH)
 expected="./usr/bin/quadrix-image
 ./usr/bin/quadrix-term
+./usr/bin/quadrix-tray
 ./usr/bin/quadrix-wayland
 ./usr/bin/quadrix-x
+./usr/share/applications/quadrix-tray.desktop
 ./usr/share/applications/quadrix-wayland.desktop
 ./usr/share/applications/quadrix-x.desktop
 ./usr/share/doc/quadrantine/changelog.gz
 ./usr/share/doc/quadrantine/copyright
 ./usr/share/man/man1/quadrix-image.1.gz
 ./usr/share/man/man1/quadrix-term.1.gz
+./usr/share/man/man1/quadrix-tray.1.gz
 ./usr/share/man/man1/quadrix-wayland.1.gz
 ./usr/share/man/man1/quadrix-x.1.gz
 ./usr/share/xscreensaver/config/quadrix-x.xml"
@@ -78,6 +81,7 @@ done
 grep -qE '(^|, )libpng16-16( |,|$)' <<<"$depends" || fail "Depends lacks libpng16-16: $depends"
 grep -qE '(^|, )libwayland-client0( |,|$)' <<<"$depends" ||
     fail "Depends lacks libwayland-client0: $depends"
+grep -qE '(^|, )libsystemd0( |,|$)' <<<"$depends" || fail "Depends lacks libsystemd0: $depends"
 # The colour names of quadrix-wayland come from x11-common's rgb.txt.
 [ "$(field "$programs" Recommends)" = x11-common ] ||
     fail "quadrantine recommends '$(field "$programs" Recommends)', not x11-common"
@@ -90,11 +94,11 @@ dpkg-deb -x "$programs" root
 dpkg-deb -x "$development" root
 root/usr/bin/quadrix-image clock.ppm -q 10 7 30 || fail "the packaged quadrix-image failed"
 [ "$(stat -c %s clock.ppm 2>/dev/null)" = 19213 ] || fail "the packaged quadrix-image drew no 80 x 80 PPM"
-for entry in quadrix-x quadrix-wayland; do
+for entry in quadrix-x quadrix-wayland quadrix-tray; do
     report=$(desktop-file-validate "root/usr/share/applications/$entry.desktop" 2>&1) &&
         [ -z "$report" ] || fail "packaged desktop entry $entry: $report"
 done
-for program in quadrix-x quadrix-wayland; do
+for program in quadrix-x quadrix-wayland quadrix-tray; do
     kind=$(file "root/usr/bin/$program")
     [[ "$kind" == *", stripped"* ]] || fail "the packaged $program keeps its symbols: $kind"
 done
@@ -104,6 +108,12 @@ status=$?
 set -e
 [ "$status" -eq 1 ] && [[ "$message" == *"Cannot connect to the Wayland compositor"* ]] ||
     fail "the packaged quadrix-wayland without a compositor: status $status, $message"
+set +e
+message=$(env -u DBUS_SESSION_BUS_ADDRESS XDG_RUNTIME_DIR="$work" root/usr/bin/quadrix-tray 2>&1)
+status=$?
+set -e
+[ "$status" -eq 1 ] && [[ "$message" == *"Cannot connect to the session bus"* ]] ||
+    fail "the packaged quadrix-tray without a session bus: status $status, $message"
 cp "$SOURCE_DIR/tests/install/draw_host.c" host.c
 # shellcheck disable=SC2046
 PKG_CONFIG_PATH="$work/root/usr/lib/$multiarch/pkgconfig" sh -c \

@@ -27,8 +27,17 @@ if [ -x "$BUILD_DIR/quadrix-wayland" ]; then
         share/applications/quadrix-wayland.desktop share/man/man1/quadrix-wayland.1 |
         LC_ALL=C sort)
 fi
+# quadrix-tray, when the build has it (-DQUADRIX_TRAY=ON, the default).
+tray=no
+if [ -x "$BUILD_DIR/quadrix-tray" ]; then
+    tray=yes
+    expected=$(printf '%s\n' "$expected" bin/quadrix-tray \
+        share/applications/quadrix-tray.desktop share/man/man1/quadrix-tray.1 |
+        LC_ALL=C sort)
+fi
 programs="quadrix-image quadrix-x quadrix-term"
 [ "$wayland" = yes ] && programs="$programs quadrix-wayland"
+[ "$tray" = yes ] && programs="$programs quadrix-tray"
 actual=$(cd "$prefix" && find . ! -type d | sed 's|^\./||' | LC_ALL=C sort)
 [ "$actual" = "$expected" ] ||
     fail "installed files differ:$(diff <(echo "$expected") <(echo "$actual") | sed 's/^/\n  /')"
@@ -57,6 +66,15 @@ if [ "$wayland" = yes ]; then
     [ "$status" -eq 1 ] &&
         [[ "$message" == *"Cannot connect to the Wayland compositor [no-compositor]"* ]] ||
         fail "installed quadrix-wayland without a compositor: status $status, output: $message"
+fi
+if [ "$tray" = yes ]; then
+    set +e
+    message=$(env -u DBUS_SESSION_BUS_ADDRESS XDG_RUNTIME_DIR="$work" \
+        "$prefix/bin/quadrix-tray" 2>&1)
+    status=$?
+    set -e
+    [ "$status" -eq 1 ] && [[ "$message" == *"Cannot connect to the session bus"* ]] ||
+        fail "installed quadrix-tray without a session bus: status $status, output: $message"
 fi
 
 cmp -s "$prefix/include/quadface.h" "$SOURCE_DIR/lib/quadface.h" ||

@@ -6,6 +6,7 @@
 
 pages="quadrix-image quadrix-x quadrix-term"
 [ -x "$BUILD_DIR/quadrix-wayland" ] && pages="$pages quadrix-wayland"
+[ -x "$BUILD_DIR/quadrix-tray" ] && pages="$pages quadrix-tray"
 for page in $pages; do
     source_page="$SOURCE_DIR/man/$page.1"
     for device in "-z" "-Tutf8"; do

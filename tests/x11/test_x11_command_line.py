@@ -15,6 +15,7 @@ USAGE = (
     "\t[-hc <colour>] [-mc <colour>] [-sc <colour>] [-ic <colour>]\n"
     "\t[-w]\n"
     "\t[-root]\n"
+    "\t[-tray]\n"
     "\t[-saver] [-window-id <id>]\n"
     "\t[-title-time]\n"
     "\t[-display <name>]\n"
@@ -23,6 +24,7 @@ USAGE = (
     "\t-w : withdrawn state (for use as docked application)\n"
     "\t-root : the clock as the desktop background\n"
     "\t        (a face of its own on each monitor)\n"
+    "\t-tray : an icon in the system tray, at the tray's size\n"
     "\t-saver : in the screensaver's window (XSCREENSAVER_WINDOW)\n"
     "\t-window-id : in the window of that id\n"
     "\t-title-time : the time as text after the window's title\n\n")
