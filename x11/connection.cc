@@ -2,6 +2,7 @@
 
 #include "clock_options.h"
 #include "program.h"
+#include "wait.h"
 
 #include <cstdio>
 
@@ -19,4 +20,15 @@ void open_display() {
     }
     screen_number = DefaultScreen(x_display);
     root_window = RootWindow(x_display, screen_number);
+}
+
+ServerWait wait_for_server(int stop_signals, bool &tick) {
+    tick = false;
+    if (XPending(x_display) != 0)
+        return SERVER_EVENTS;
+    pollfd watched[2] = {{ConnectionNumber(x_display), POLLIN, 0}, {stop_signals, POLLIN, 0}};
+    const int ready = wait_for_tick(watched, 2, interval, tick);
+    if (ready > 0 && (watched[1].revents & POLLIN) != 0)
+        return STOP_SIGNAL;
+    return ready > 0 ? SERVER_EVENTS : TIME_OUT;
 }

@@ -13,7 +13,6 @@
 #include "root.h"
 #include "saver.h"
 #include "tray.h"
-#include "wait.h"
 #include "window.h"
 #include "window_picture.h"
 
@@ -63,14 +62,9 @@ int main(int argc, char **argv) {
         keep_time_in_title();
 
         XFlush(x_display);
-        // Xlib may have read events while it sent the drawing; they wait
-        // in its own queue, where the wait cannot see them, and would leave
-        // the window with a stale picture until the time-out.  XPending
-        // finds them without blocking.  Interrupted or not, whatever has
-        // arrived is then read and the clock is brought up to date.
-        pollfd connection{ConnectionNumber(x_display), POLLIN, 0};
+        // Whatever has arrived is read and the clock is brought up to date.
         bool tick = false;
-        if (XPending(x_display) == 0 && wait_for_tick(&connection, 1, interval, tick) == 0)
+        if (wait_for_server(-1, tick) == TIME_OUT)
             continue;
         handle_events();
     }

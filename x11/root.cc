@@ -40,7 +40,6 @@
 #include "quadface.h"
 #include "stop_signals.h"
 #include "ticks.h"
-#include "wait.h"
 
 #include <X11/Xatom.h>
 #include <X11/Xlib.h>
@@ -351,20 +350,15 @@ int run_root() {
             update_root();
         XFlush(x_display);
 
-        // Events that Xlib has already read wait in its queue, where the
-        // wait cannot see them.
         bool tick = false;
-        if (XPending(x_display) == 0) {
-            pollfd watched[2] = {{ConnectionNumber(x_display), POLLIN, 0}, {signals, POLLIN, 0}};
-            const int ready = wait_for_tick(watched, 2, interval, tick);
-            if (ready > 0 && (watched[1].revents & POLLIN) != 0)
-                break;
-            if (ready <= 0) {
-                if (pixmap_gone)
-                    give_way();
-                due = true;
-                continue;
-            }
+        const ServerWait woken = wait_for_server(signals, tick);
+        if (woken == STOP_SIGNAL)
+            break;
+        if (woken == TIME_OUT) {
+            if (pixmap_gone)
+                give_way();
+            due = true;
+            continue;
         }
         due = tick;
         const bool background_changed = handle_root_events();

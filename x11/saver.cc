@@ -6,7 +6,6 @@
 #include "options.h"
 #include "program.h"
 #include "stop_signals.h"
-#include "wait.h"
 #include "window_picture.h"
 
 #include <X11/Xlib.h>
@@ -95,16 +94,12 @@ int run_saver() {
             show_whole_picture();
         exposed = false;
         XFlush(x_display);
-        if (XPending(x_display) == 0) {
-            pollfd watched[2] = {{ConnectionNumber(x_display), POLLIN, 0}, {signals, POLLIN, 0}};
-            bool tick = false;
-            const int ready = wait_for_tick(watched, 2, interval, tick);
-            if (ready > 0 && (watched[1].revents & POLLIN) != 0)
-                break;
-            if (ready <= 0)
-                continue;
-        }
-        handle_events();
+        bool tick = false;
+        const ServerWait woken = wait_for_server(signals, tick);
+        if (woken == STOP_SIGNAL)
+            break;
+        if (woken == SERVER_EVENTS)
+            handle_events();
     }
 
     free_window_picture();

@@ -10,7 +10,6 @@
 #include "program.h"
 #include "stop_signals.h"
 #include "ticks.h"
-#include "wait.h"
 
 #include <X11/Xatom.h>
 #include <X11/Xutil.h>
@@ -355,19 +354,14 @@ int run_tray() {
             update_picture(exposed);
         XFlush(x_display);
 
-        // Events that Xlib has already read wait in its queue, where the
-        // wait cannot see them.
         bool tick = false;
-        if (XPending(x_display) == 0) {
-            pollfd watched[2] = {{ConnectionNumber(x_display), POLLIN, 0}, {signals, POLLIN, 0}};
-            const int ready = wait_for_tick(watched, 2, interval, tick);
-            if (ready > 0 && (watched[1].revents & POLLIN) != 0)
-                break;
-            if (ready <= 0) {
-                due = true;
-                exposed = false;
-                continue;
-            }
+        const ServerWait woken = wait_for_server(signals, tick);
+        if (woken == STOP_SIGNAL)
+            break;
+        if (woken == TIME_OUT) {
+            due = true;
+            exposed = false;
+            continue;
         }
         due = tick;
         exposed = handle_events();
