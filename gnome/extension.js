@@ -105,7 +105,7 @@ function backgroundFaces(state) {
 // library's own border.
 function topBarFace(state) {
   const scale = St.ThemeContext.get_for_stage(global.stage).scale_factor;
-  const height = Main.panel.height;
+  const height = state.panelHeight = Main.panel.height;
   const width = state.settings.get_int('top-bar-width') || height;
   state.topBar = new St.Widget({ width, height, y_align: Clutter.ActorAlign.CENTER });
   Main.panel._rightBox.insert_child_at_index(state.topBar, 0);
@@ -193,8 +193,12 @@ function stopDrawing(state, error) {
   log(`Extension ${Me.uuid}: ${error.message}; nothing is drawn until the settings or the monitors change`);
 }
 
-function connect(state, object, signal) {
-  state.handlers.push([object, object.connect(signal, () => rebuild(state))]);
+// Rebuilds after signal, when changed(state) says that something changed.
+function connect(state, object, signal, changed = () => true) {
+  state.handlers.push([object, object.connect(signal, () => {
+    if (changed(state))
+      rebuild(state);
+  })]);
 }
 
 function stop(state) {
@@ -212,7 +216,8 @@ function init() {
 function enable() {
   const state = {
     settings: ExtensionUtils.getSettings(), database: null, colours: null, interval: 1,
-    faces: [], background: null, topBar: null, timer: 0, handlers: [], builds: 0,
+    faces: [], background: null, topBar: null, panelHeight: 0, timer: 0, handlers: [],
+    builds: 0,
   };
   try {
     loadQuadface();
@@ -224,7 +229,7 @@ function enable() {
   }
   connect(state, state.settings, 'changed');
   connect(state, Main.layoutManager, 'monitors-changed');
-  connect(state, Main.panel, 'notify::height');
+  connect(state, Main.panel, 'notify::height', () => Main.panel.height !== state.panelHeight);
   connect(state, St.ThemeContext.get_for_stage(global.stage), 'notify::scale-factor');
   clock = state;
   testLog(`enabled, ${countActors(global.stage)} actors`);
