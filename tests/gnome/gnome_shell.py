@@ -149,6 +149,8 @@ class Shell:
         return (int(fields[11]) + int(fields[12])) / os.sysconf("SC_CLK_TCK")
 
     def close(self):
+        if os.environ.get("GNOME_TEST_LOG"):
+            sys.stderr.write(self.read_log())
         if self.shooter:
             self.shooter.stdin.close()
             stop_process(self.shooter, 5)
