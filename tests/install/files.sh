@@ -25,6 +25,14 @@ if [ -x "$BUILD_DIR/quadrix-wayland" ]; then
         share/applications/quadrix-wayland.desktop share/man/man1/quadrix-wayland.1 |
         LC_ALL=C sort)
 fi
+# The GNOME Shell extension, when the build has it (with the web package).
+if [ -f "$BUILD_DIR/gnome/quadrantine@example.org/metadata.json" ]; then
+    expected=$(printf '%s\n' "$expected" |
+        cat - <(printf 'share/gnome-shell/extensions/quadrantine@example.org/%s\n' \
+            colours.js extension.js metadata.json prefs.js quadface.js quadface.wasm \
+            schemas/gschemas.compiled schemas/org.gnome.shell.extensions.quadrantine.gschema.xml) |
+        LC_ALL=C sort)
+fi
 programs="quadrix-image quadrix-x"
 [ "$wayland" = yes ] && programs="$programs quadrix-wayland"
 actual=$(cd "$prefix" && find . ! -type d | sed 's|^\./||' | LC_ALL=C sort)
