@@ -6,6 +6,8 @@
 'use strict';
 
 const { Clutter, GLib, St } = imports.gi;
+const Cairo = imports.cairo;
+const CAIRO = GLib.getenv('QUADRANTINE_DRAWING') === 'cairo';
 const ExtensionUtils = imports.misc.extensionUtils;
 const Main = imports.ui.main;
 
@@ -59,7 +61,27 @@ function penColours(settings, database) {
 
 // A face: an actor whose children are its fills, width × height device
 // pixels, shown at scale pixels a unit of the stage.
+function newCairoFace(parent, x, y, width, height, border, scale) {
+  const actor = new St.DrawingArea({ x, y, width: width / scale, height: height / scale });
+  parent.add_child(actor);
+  const face = { actor, width, height, border, fills: null, colours: null };
+  actor.connect('repaint', (area) => {
+    const cr = area.get_context();
+    const list = face.fills ?? [];
+    for (let i = 0; i < list.length; i += 5) {
+      const c = face.colours[list[i]];
+      cr.setSourceRGB(c.red / 255, c.green / 255, c.blue / 255);
+      cr.rectangle(list[i + 1], list[i + 2], list[i + 3], list[i + 4]);
+      cr.fill();
+    }
+    cr.$dispose();
+  });
+  return face;
+}
+
 function newFace(parent, x, y, width, height, border, scale) {
+  if (CAIRO)
+    return newCairoFace(parent, x, y, width, height, border, scale);
   const actor = new Clutter.Actor({ x, y, scale_x: 1 / scale, scale_y: 1 / scale });
   parent.add_child(actor);
   return { actor, width, height, border, fills: null };
@@ -70,6 +92,12 @@ function drawFace(face, time, colours) {
   const list = Quadface.faceFills(...time, face.width, face.height, face.border);
   if (Quadface.sameFills(list, face.fills))
     return;
+  if (CAIRO) {
+    face.fills = list;
+    face.colours = colours;
+    face.actor.queue_repaint();
+    return;
+  }
   const count = list.length / 5;
   while (face.actor.get_n_children() < count)
     face.actor.add_child(new Clutter.Actor());
