@@ -6,8 +6,6 @@
 'use strict';
 
 const { Clutter, GLib, St } = imports.gi;
-const Cairo = imports.cairo;
-const CAIRO = GLib.getenv('QUADRANTINE_DRAWING') === 'cairo';
 const ExtensionUtils = imports.misc.extensionUtils;
 const Main = imports.ui.main;
 
@@ -61,27 +59,7 @@ function penColours(settings, database) {
 
 // A face: an actor whose children are its fills, width × height device
 // pixels, shown at scale pixels a unit of the stage.
-function newCairoFace(parent, x, y, width, height, border, scale) {
-  const actor = new St.DrawingArea({ x, y, width: width / scale, height: height / scale });
-  parent.add_child(actor);
-  const face = { actor, width, height, border, fills: null, colours: null };
-  actor.connect('repaint', (area) => {
-    const cr = area.get_context();
-    const list = face.fills ?? [];
-    for (let i = 0; i < list.length; i += 5) {
-      const c = face.colours[list[i]];
-      cr.setSourceRGB(c.red / 255, c.green / 255, c.blue / 255);
-      cr.rectangle(list[i + 1], list[i + 2], list[i + 3], list[i + 4]);
-      cr.fill();
-    }
-    cr.$dispose();
-  });
-  return face;
-}
-
 function newFace(parent, x, y, width, height, border, scale) {
-  if (CAIRO)
-    return newCairoFace(parent, x, y, width, height, border, scale);
   const actor = new Clutter.Actor({ x, y, scale_x: 1 / scale, scale_y: 1 / scale });
   parent.add_child(actor);
   return { actor, width, height, border, fills: null };
@@ -92,12 +70,6 @@ function drawFace(face, time, colours) {
   const list = Quadface.faceFills(...time, face.width, face.height, face.border);
   if (Quadface.sameFills(list, face.fills))
     return;
-  if (CAIRO) {
-    face.fills = list;
-    face.colours = colours;
-    face.actor.queue_repaint();
-    return;
-  }
   const count = list.length / 5;
   while (face.actor.get_n_children() < count)
     face.actor.add_child(new Clutter.Actor());
@@ -152,20 +124,20 @@ function build(state) {
   }
   if (state.settings.get_boolean('top-bar'))
     topBarFace(state);
+  state.builds++;
   tick(state);
-  if (TEST_LOG)
-    logPlaces(state);
 }
 
-// For the tests: where each face lands on the stage, once it is laid out.
+// For the tests: where each face is on the stage, at each redraw after it
+// was laid out or moved.
 function logPlaces(state) {
-  state.builds++;
   state.faces.forEach((face, i) => {
+    const [x, y] = face.actor.get_transformed_position();
     const name = face === state.faces.at(-1) && state.topBar ? 'top-bar' : `monitor-${i}`;
-    face.actor.connect('notify::allocation', (actor) => {
-      const [x, y] = actor.get_transformed_position();
-      testLog(`face ${state.builds} ${name} ${Math.round(x)} ${Math.round(y)} ${face.width} ${face.height}`);
-    });
+    const place = `${name} ${Math.round(x)} ${Math.round(y)} ${face.width} ${face.height}`;
+    if (Number.isFinite(x) && Number.isFinite(y) && place !== face.logged)
+      testLog(`face ${state.builds} ${place}`);
+    face.logged = place;
   });
 }
 
@@ -185,6 +157,8 @@ function tick(state) {
   const time = localTime();
   for (const face of state.faces)
     drawFace(face, time, state.colours);
+  if (TEST_LOG)
+    logPlaces(state);
   schedule(state);
 }
 
@@ -248,7 +222,9 @@ function enable() {
     builds: 0,
   };
   try {
+    const started = GLib.get_monotonic_time();
     loadQuadface();
+    testLog(`module loaded in ${(GLib.get_monotonic_time() - started) / 1000} ms`);
     state.database = Colours.loadDatabase();
     build(state);
   } catch (error) {
