@@ -5,6 +5,7 @@ screenshots through the Shell's D-Bus method."""
 
 import os
 import shutil
+import signal
 import subprocess
 import sys
 import tempfile
@@ -35,7 +36,8 @@ def fake_offset(hms, now=None):
 
 
 class Shell:
-    def __init__(self, monitors=("1280x720",), offset=0, broken_module=False):
+    def __init__(self, monitors=("1280x720",), offset=0, broken_module=False,
+                 enabled_at_start=False):
         self.dir = tempfile.mkdtemp(prefix="quadrantine-gnome-")
         self.home = os.path.join(self.dir, "home")
         self.runtime = os.path.join(self.dir, "run")
@@ -59,7 +61,7 @@ class Shell:
         with open(system_address, "w") as out:
             self.system_bus = subprocess.Popen(
                 ["dbus-daemon", "--session", "--nofork", "--print-address=1"],
-                stdout=out, stderr=subprocess.DEVNULL, env=self.env)
+                stdout=out, stderr=subprocess.DEVNULL, env=self.env, start_new_session=True)
         self.env["DBUS_SYSTEM_BUS_ADDRESS"] = wait_until(
             lambda: read_text(system_address), "the system bus", 10)
         session_address = os.path.join(self.dir, "session-bus")
@@ -71,6 +73,8 @@ class Shell:
         # No banners: the one that tells root of its privileges would hide
         # part of the screen.
         script = ('gsettings set org.gnome.desktop.notifications show-banners false; '
+                  + ("gsettings set org.gnome.shell enabled-extensions \"['%s']\"; " % UUID
+                     if enabled_at_start else "") +
                   'echo "$DBUS_SESSION_BUS_ADDRESS" > %s; exec %sgnome-shell --headless '
                   '--wayland --no-x11 %s' % (session_address, shell_env, " ".join(virtual)))
         self.started = time.monotonic()
@@ -82,6 +86,9 @@ class Shell:
             lambda: os.path.exists(session_address) and read_text(session_address),
             "the session bus", 30)
         wait_until(lambda: self.shell_pid(), "gnome-shell", 30)
+        # For programs the bus starts, such as the Extensions app.
+        self.run("dbus-update-activation-environment", "WAYLAND_DISPLAY=wayland-0",
+                 "GDK_BACKEND=wayland")
         wait_until(lambda: self.has_name("org.gnome.Shell.Screenshot"), "the Shell's D-Bus", 60)
         self.shooter = None
 
@@ -155,18 +162,17 @@ class Shell:
             self.shooter.stdin.close()
             stop_process(self.shooter, 5)
             self.shooter.stdout.close()
+        # The session's bus, dconf and the Shell's helpers are in the
+        # session's process group, and outlive dbus-run-session.
         stop_process(self.process, 10)
+        for process in (self.process, self.system_bus):
+            try:
+                os.killpg(process.pid, signal.SIGTERM)
+            except ProcessLookupError:
+                pass
         stop_process(self.system_bus, 5)
         self.log.close()
         shutil.rmtree(self.dir, ignore_errors=True)
-
-    def __enter__(self):
-        return self
-
-    def __exit__(self, *exc):
-        if exc[0] is not None:
-            sys.stderr.write("---- the Shell's log ----\n" + self.read_log()[-6000:])
-        self.close()
 
 
 def picture(width, height, hms, colours=None, border=None):

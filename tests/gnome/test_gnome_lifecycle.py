@@ -27,7 +27,7 @@ def state(shell):
 class Lifecycle(unittest.TestCase):
     def setUp(self):
         self.shell = Shell()
-        self.addCleanup(self.shell.close)
+        self.addCleanup(lambda: self.shell.close())
         self.shell.close_overview()
 
     def test_twenty_times_off_and_on_leave_nothing_behind(self):
@@ -79,6 +79,26 @@ class Lifecycle(unittest.TestCase):
         wait_until(lambda: len(actor_counts(shell, "disabled")) == 2, "disable", 10)
         first, second = actor_counts(shell, "disabled")
         self.assertEqual(first, second)
+
+    def test_the_preferences_window_opens(self):
+        shell = self.shell
+        shell.set("bg", "'#123456'")
+        shell.set("fg", "'#654321'")
+        shell.extension("enable")
+        wait_until(lambda: faces_in_log(shell, 2), "the faces", 30)
+
+        def others():
+            """Pixels of the middle of the screen in neither of the face's
+            colours."""
+            middle = shell.screenshot()[0].crop((400, 150, 880, 550))
+            return sum(count for count, rgb in middle.getcolors(1 << 20)
+                       if rgb not in ((0x12, 0x34, 0x56), (0x65, 0x43, 0x21)))
+
+        self.assertEqual(others(), 0)
+        shell.run("gnome-extensions", "prefs", UUID)
+        # A window over the middle of the screen, where the face was.
+        wait_until(lambda: others() > 100000, "the preferences window", 30, pause=0.5)
+        self.assertEqual(lines(shell, "JS ERROR|JS WARNING|Gtk-CRITICAL|Gtk-WARNING"), [])
 
     def test_a_broken_module(self):
         self.shell.close()

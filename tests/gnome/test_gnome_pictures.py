@@ -78,6 +78,7 @@ class Pictures(unittest.TestCase):
         shell = Shell(monitors, offset=fake_offset(TIME))
         self.addCleanup(shell.close)
         shell.close_overview()
+        self.enabled = time.monotonic()
         shell.extension("enable")
         boxes = wait_until(lambda: faces_in_log(shell, faces), "the extension's faces", 30)
         return shell, boxes
@@ -89,7 +90,9 @@ class Pictures(unittest.TestCase):
         width, height = boxes[1][2:]
         self.assertEqual(width, height, "a square as high as the top bar")
         check_faces(self, shell, boxes, DEFAULT)
-        print("start-up to the first exact picture: %.1f s" % (time.monotonic() - began))
+        now = time.monotonic()
+        print("the first exact pictures %.2f s after the Shell started, %.2f s after "
+              "gnome-extensions enable" % (now - began, now - self.enabled))
         for settings, colours in COLOURS:
             with self.subTest(settings=settings):
                 for key in ("bg", "fg", "ic", "sc", "hc", "mc"):
@@ -106,6 +109,14 @@ class Pictures(unittest.TestCase):
         boxes = faces_in_log(shell, 2)
         self.assertEqual(boxes[1][2], 60)
         check_faces(self, shell, boxes, colours, border=40)
+
+    def test_enabled_when_the_shell_starts(self):
+        # As at a login: the extension is enabled while the Shell sets up.
+        shell = Shell(offset=fake_offset(TIME), enabled_at_start=True)
+        self.addCleanup(shell.close)
+        shell.close_overview()
+        boxes = wait_until(lambda: faces_in_log(shell, 2), "the extension's faces", 30)
+        check_faces(self, shell, boxes, DEFAULT)
 
     def test_two_monitors_each_have_a_face(self):
         shell, boxes = self.start(["1024x600", "640x480"], 3)
