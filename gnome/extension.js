@@ -105,7 +105,7 @@ function backgroundFaces(state) {
 // library's own border.
 function topBarFace(state) {
   const scale = St.ThemeContext.get_for_stage(global.stage).scale_factor;
-  const height = state.panelHeight = Main.panel.height;
+  const height = state.panelHeight;
   const width = state.settings.get_int('top-bar-width') || height;
   state.topBar = new St.Widget({ width, height, y_align: Clutter.ActorAlign.CENTER });
   Main.panel._rightBox.insert_child_at_index(state.topBar, 0);
@@ -116,6 +116,7 @@ function topBarFace(state) {
 // refusal of a size.
 function build(state) {
   state.colours = penColours(state.settings, state.database);
+  state.panelHeight = Main.panel.height;
   state.interval = state.settings.get_int('interval');
   if (state.settings.get_boolean('background')) {
     state.background = new Clutter.Actor();
