@@ -112,11 +112,14 @@ class Pictures(unittest.TestCase):
 
     def test_enabled_when_the_shell_starts(self):
         # As at a login: the extension is enabled while the Shell sets up.
+        began = time.monotonic()
         shell = Shell(offset=fake_offset(TIME), enabled_at_start=True)
         self.addCleanup(shell.close)
         shell.close_overview()
         boxes = wait_until(lambda: faces_in_log(shell, 2), "the extension's faces", 30)
         check_faces(self, shell, boxes, DEFAULT)
+        print("enabled at the start: the first exact pictures %.2f s after the Shell started"
+              % (time.monotonic() - began))
 
     def test_two_monitors_each_have_a_face(self):
         shell, boxes = self.start(["1024x600", "640x480"], 3)
