@@ -62,7 +62,14 @@ function penColours(settings, database) {
 function newFace(parent, x, y, width, height, border, scale) {
   const actor = new Clutter.Actor({ x, y, scale_x: 1 / scale, scale_y: 1 / scale });
   parent.add_child(actor);
-  return { actor, width, height, border, fills: null };
+  return { actor, width, height, border, scale, fills: null };
+}
+
+// Whether a face is no longer at the scale of the stage's view where it is
+// (the views can follow a change of the monitors later than the signal).
+function rescaled(face) {
+  const [x, y] = face.actor.get_transformed_position();
+  return Number.isFinite(x) && Number.isFinite(y) && scaleAt(x, y) !== face.scale;
 }
 
 // Shows the fills of the face at that time, if they changed.
@@ -90,11 +97,24 @@ function localTime() {
   return [now.get_hour(), now.get_minute(), now.get_second()];
 }
 
+// Device pixels per unit of the stage at (x, y): the scale of the stage's
+// view there, which is the monitor's scale when the stage is laid out in
+// logical pixels, and 1 when it is in the monitors' own pixels.
+function scaleAt(x, y) {
+  for (const view of global.stage.peek_stage_views()) {
+    const rect = new imports.gi.cairo.RectangleInt();
+    view.get_layout(rect);
+    if (x >= rect.x && x < rect.x + rect.width && y >= rect.y && y < rect.y + rect.height)
+      return view.get_scale();
+  }
+  return 1;
+}
+
 // A face on each monitor, at its size in its own pixels.
 function backgroundFaces(state) {
   const border = state.settings.get_int('border');
   for (const monitor of Main.layoutManager.monitors) {
-    const scale = monitor.geometry_scale ?? 1;
+    const scale = scaleAt(monitor.x, monitor.y);
     const face = newFace(state.background, monitor.x, monitor.y,
       Math.round(monitor.width * scale), Math.round(monitor.height * scale), border, scale);
     state.faces.push(face);
@@ -104,7 +124,8 @@ function backgroundFaces(state) {
 // The top bar's clock, first among the indicators on its right, with the
 // library's own border.
 function topBarFace(state) {
-  const scale = St.ThemeContext.get_for_stage(global.stage).scale_factor;
+  const monitor = Main.layoutManager.primaryMonitor;
+  const scale = scaleAt(monitor.x, monitor.y);
   const height = state.panelHeight;
   const width = state.settings.get_int('top-bar-width') || height;
   state.topBar = new St.Widget({ width, height, y_align: Clutter.ActorAlign.CENTER });
@@ -129,13 +150,13 @@ function build(state) {
   tick(state);
 }
 
-// For the tests: where each face is on the stage, at each redraw after it
-// was laid out or moved.
+// For the tests: where each face is on the stage in device pixels, at each
+// redraw after it was laid out or moved.
 function logPlaces(state) {
   state.faces.forEach((face, i) => {
     const [x, y] = face.actor.get_transformed_position();
     const name = face === state.faces.at(-1) && state.topBar ? 'top-bar' : `monitor-${i}`;
-    const place = `${name} ${Math.round(x)} ${Math.round(y)} ${face.width} ${face.height}`;
+    const place = `${name} ${Math.round(x * face.scale)} ${Math.round(y * face.scale)} ${face.width} ${face.height}`;
     if (Number.isFinite(x) && Number.isFinite(y) && place !== face.logged)
       testLog(`face ${state.builds} ${place}`);
     face.logged = place;
@@ -155,6 +176,10 @@ function clear(state) {
 }
 
 function tick(state) {
+  if (state.faces.some(rescaled)) {
+    rebuild(state);
+    return;
+  }
   const time = localTime();
   for (const face of state.faces)
     drawFace(face, time, state.colours);

@@ -37,7 +37,7 @@ def fake_offset(hms, now=None):
 
 class Shell:
     def __init__(self, monitors=("1280x720",), offset=0, broken_module=False,
-                 enabled_at_start=False):
+                 enabled_at_start=False, logical_layout=False):
         self.dir = tempfile.mkdtemp(prefix="quadrantine-gnome-")
         self.home = os.path.join(self.dir, "home")
         self.runtime = os.path.join(self.dir, "run")
@@ -74,7 +74,10 @@ class Shell:
         # part of the screen.
         script = ('gsettings set org.gnome.desktop.notifications show-banners false; '
                   + ("gsettings set org.gnome.shell enabled-extensions \"['%s']\"; " % UUID
-                     if enabled_at_start else "") +
+                     if enabled_at_start else "")
+                  # Monitors laid out in logical pixels, each drawn at its scale.
+                  + ("gsettings set org.gnome.mutter experimental-features "
+                     "\"['scale-monitor-framebuffer']\"; " if logical_layout else "") +
                   'echo "$DBUS_SESSION_BUS_ADDRESS" > %s; exec %sgnome-shell --headless '
                   '--wayland --no-x11 %s' % (session_address, shell_env, " ".join(virtual)))
         self.started = time.monotonic()
@@ -119,6 +122,10 @@ class Shell:
         wait_until(lambda: "true" in self.overview("Get"), "the overview", 30)
         self.overview("Set", "<false>")
         wait_until(lambda: "false" in self.overview("Get"), "the overview to close", 30)
+
+    def monitors(self, scale, others):
+        """The first monitor at that scale, the others kept or dropped."""
+        self.run("gjs", os.path.join(HERE, "monitors.js"), str(scale), others)
 
     def set(self, key, value):
         self.run("gsettings", "--schemadir", os.path.join(EXTENSION, "schemas"), "set",

@@ -121,6 +121,27 @@ class Pictures(unittest.TestCase):
         print("enabled at the start: the first exact pictures %.2f s after the Shell started"
               % (time.monotonic() - began))
 
+    def test_monitors_changed_at_scale_two_and_removed(self):
+        # Mutter lays the stage out in the monitors' own pixels, or (with its
+        # experimental feature) in logical pixels drawn at each scale: either
+        # way a monitor of scale 2 gets its face in its own 1600 × 1200
+        # pixels, and the top bar's clock twice as many pixels a side.
+        for logical in (False, True):
+            with self.subTest(logical=logical):
+                shell = Shell(["1600x1200", "800x600"], offset=fake_offset(TIME),
+                              logical_layout=logical)
+                self.addCleanup(shell.close)
+                shell.close_overview()
+                shell.extension("enable")
+                boxes = wait_until(lambda: faces_in_log(shell, 3), "three faces", 30)
+                small = boxes[2][2]
+                shell.monitors(2, "drop")
+                boxes = wait_until(lambda: faces_in_log(shell, 2), "two faces", 30)
+                self.assertEqual(boxes[0], (0, 0, 1600, 1200))
+                self.assertEqual(boxes[1][2:], (2 * small, 2 * small))
+                check_faces(self, shell, boxes, DEFAULT)
+                shell.close()
+
     def test_two_monitors_each_have_a_face(self):
         shell, boxes = self.start(["1024x600", "640x480"], 3)
         self.assertEqual(sorted(box[2:] for box in boxes[:2]), [(640, 480), (1024, 600)])
