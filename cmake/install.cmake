@@ -37,6 +37,14 @@ if(QUADRIX_TRAY)
     DESTINATION ${CMAKE_INSTALL_DATADIR}/applications COMPONENT programs)
 endif()
 
+# The GNOME Shell extension in its folder, its settings' schema compiled
+# beside it, so that it also works from a prefix in the user's home.
+if(QUADRIX_GNOME)
+  install(DIRECTORY ${QUADRIX_GNOME_EXTENSION}/
+    DESTINATION ${CMAKE_INSTALL_DATADIR}/gnome-shell/extensions/${QUADRIX_GNOME_UUID}
+    COMPONENT programs)
+endif()
+
 install(TARGETS quadface
   ARCHIVE DESTINATION ${CMAKE_INSTALL_LIBDIR} COMPONENT development)
 install(FILES lib/quadface.h
@@ -147,6 +155,15 @@ if(QUADRIX_TRAY)
     DESTINATION share/man/man1 COMPONENT deb_programs EXCLUDE_FROM_ALL)
   install(FILES data/quadrix-tray.desktop
     DESTINATION share/applications COMPONENT deb_programs EXCLUDE_FROM_ALL)
+endif()
+
+# In the package the schema goes where Debian compiles them all.
+if(QUADRIX_GNOME)
+  install(DIRECTORY ${QUADRIX_GNOME_EXTENSION}/
+    DESTINATION share/gnome-shell/extensions/${QUADRIX_GNOME_UUID}
+    COMPONENT deb_programs EXCLUDE_FROM_ALL PATTERN schemas EXCLUDE)
+  install(FILES gnome/schemas/org.gnome.shell.extensions.quadrantine.gschema.xml
+    DESTINATION share/glib-2.0/schemas COMPONENT deb_programs EXCLUDE_FROM_ALL)
 endif()
 
 install(TARGETS quadface

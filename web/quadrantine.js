@@ -8,6 +8,8 @@
 // x1 < x0 or y1 < y0 is empty.  A size it cannot lay out ends the drawing
 // through face_layout_failure(message) before any primitive is called.
 
+// The GNOME Shell extension is built with the parts between these marks.
+// quadface-shared: begin
 let face = null;      // the module's exports, once loaded
 let loading = null;   // the promise of the first loadQuadface
 let fills = null;     // the drawing in progress: pen, x, y, w, h per fill
@@ -39,6 +41,7 @@ const imports = {
     face_layout_failure: failure,
   },
 };
+// quadface-shared: end
 
 async function instantiate(source) {
   if (typeof source === 'string' || source instanceof URL) {
@@ -75,6 +78,7 @@ export function loadQuadface(source = new URL('./quadface.wasm', import.meta.url
   return loading;
 }
 
+// quadface-shared: begin
 // The fills of the face for that time, size and border, in canvas terms.
 // Throws the library's refusal before anything is drawn.
 function faceFills(hour, minute, second, width, height, border) {
@@ -149,6 +153,7 @@ function penColours({ bg, fg, ic, sc, hc, mc }, usable) {
   return [background, colour(ic, background), colour(sc, foreground),
     colour(hc, foreground), colour(mc, foreground)];
 }
+// quadface-shared: end
 
 // Draws the face on a 2D context (a canvas's, an OffscreenCanvas's) in its
 // current coordinates, from (0, 0): one pixel a unit when the context is

@@ -35,6 +35,14 @@ if [ -x "$BUILD_DIR/quadrix-tray" ]; then
         share/applications/quadrix-tray.desktop share/man/man1/quadrix-tray.1 |
         LC_ALL=C sort)
 fi
+# The GNOME Shell extension, when the build has it (with the web package).
+if [ -f "$BUILD_DIR/gnome/quadrantine@example.org/metadata.json" ]; then
+    expected=$(printf '%s\n' "$expected" |
+        cat - <(printf 'share/gnome-shell/extensions/quadrantine@example.org/%s\n' \
+            colours.js extension.js metadata.json prefs.js quadface.js quadface.wasm \
+            schemas/gschemas.compiled schemas/org.gnome.shell.extensions.quadrantine.gschema.xml) |
+        LC_ALL=C sort)
+fi
 programs="quadrix-image quadrix-x quadrix-term"
 [ "$wayland" = yes ] && programs="$programs quadrix-wayland"
 [ "$tray" = yes ] && programs="$programs quadrix-tray"
