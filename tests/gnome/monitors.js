@@ -14,10 +14,10 @@ function call(method, parameters) {
 const [serial, monitors] = call('GetCurrentState', null).deepUnpack();
 let x = 0;
 const logical = [];
-monitors.forEach(([spec, modes], i) => {
+monitors.forEach(([identity, modes], i) => {
   if (i > 0 && others === 'drop')
     return;
-  const [connector] = spec.deepUnpack ? spec.deepUnpack() : spec;
+  const [connector] = identity.deepUnpack ? identity.deepUnpack() : identity;
   const mode = modes.find((m) => m[6]['is-current']?.unpack()) ?? modes[0];
   const s = i === 0 ? Number(scale) : 1;
   logical.push([x, 0, s, 0, i === 0, [[connector, mode[0], {}]]]);
