@@ -1,10 +1,13 @@
 #include "program.h"
 
+#include "memory.h"
+
 #include <cerrno>
 #include <cstdarg>
 #include <cstdio>
 #include <cstdlib>
 #include <cstring>
+#include <new>
 
 const char *program_name = "";
 
@@ -23,6 +26,12 @@ void set_program_name(const char *argv0) {
     }
     std::memcpy(copy, base, length + 1);
     program_name = copy;
+}
+
+void start_program(int argc, char **argv) {
+    take_memory_reserve();
+    set_program_name(argc > 0 ? argv[0] : nullptr);
+    std::set_new_handler(out_of_memory);
 }
 
 void fatal_error(const char *format, ...) {

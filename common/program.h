@@ -8,6 +8,11 @@ extern const char *program_name;
 
 void set_program_name(const char *argv0);
 
+// The start of every program: the memory reserve is taken (memory.h), the
+// program's name set from argv[0], and an allocation by new that fails made
+// to end the process with "Out of memory", as xmalloc's does.
+void start_program(int argc, char **argv);
+
 // Writes "\nError NAME: MESSAGE\n\n" to standard error and ends the process
 // with status 1.
 [[noreturn]] void fatal_error(const char *format, ...)

@@ -1,7 +1,6 @@
 #include "run.h"
 
 #include "canvas.h"
-#include "memory.h"
 #include "options.h"
 #include "output.h"
 #include "program.h"
@@ -9,8 +8,7 @@
 #include "writers.h"
 
 void run_image(int argc, char **argv) {
-    take_memory_reserve();
-    set_program_name(argc > 0 ? argv[0] : nullptr);
+    start_program(argc, argv);
     start_options(argc, argv);
     parse_options();
     alloc_canvas();

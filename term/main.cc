@@ -9,7 +9,6 @@
 // clock's next multiple of the interval.  A resize redraws at once; a tick
 // sends what changed, and nothing when nothing has.
 
-#include "memory.h"
 #include "options.h"
 #include "pen_colours.h"
 #include "face_fills.h"
@@ -28,7 +27,6 @@
 #include <csignal>
 #include <cstdlib>
 #include <cstring>
-#include <new>
 
 void face_set_pen(int pen) { note_pen(pen); }
 void face_fill(int x0, int y0, int x1, int y1) { note_fill(x0, y0, x1, y1); }
@@ -123,13 +121,7 @@ int run() {
 }  // namespace
 
 int main(int argc, char **argv) {
-    take_memory_reserve();
-    set_program_name(argc > 0 ? argv[0] : nullptr);
+    start_program(argc, argv);
     parse_options(argc, argv);
-    try {
-        return run();
-    } catch (const std::bad_alloc &) {
-        restore_terminal();
-        out_of_memory();
-    }
+    return run();
 }

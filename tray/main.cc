@@ -10,7 +10,6 @@
 
 #include "bus.h"
 #include "item.h"
-#include "memory.h"
 #include "menu.h"
 #include "options.h"
 #include "pen_colours.h"
@@ -26,7 +25,6 @@
 #include <cerrno>
 #include <cstdint>
 #include <cstring>
-#include <new>
 
 namespace {
 
@@ -128,12 +126,7 @@ int run() {
 }  // namespace
 
 int main(int argc, char **argv) {
-    take_memory_reserve();
-    set_program_name(argc > 0 ? argv[0] : nullptr);
+    start_program(argc, argv);
     parse_options(argc, argv);
-    try {
-        return run();
-    } catch (const std::bad_alloc &) {
-        out_of_memory();
-    }
+    return run();
 }

@@ -9,7 +9,6 @@
 // answered.
 
 #include "connection.h"
-#include "memory.h"
 #include "options.h"
 #include "pen_colours.h"
 #include "program.h"
@@ -22,7 +21,6 @@
 #include <cerrno>
 #include <csignal>
 #include <cstring>
-#include <new>
 
 namespace {
 
@@ -83,12 +81,7 @@ int run() {
 }  // namespace
 
 int main(int argc, char **argv) {
-    take_memory_reserve();
-    set_program_name(argc > 0 ? argv[0] : nullptr);
+    start_program(argc, argv);
     parse_options(argc, argv);
-    try {
-        return run();
-    } catch (const std::bad_alloc &) {
-        out_of_memory();
-    }
+    return run();
 }

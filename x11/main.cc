@@ -7,7 +7,6 @@
 
 #include "clock_options.h"
 #include "connection.h"
-#include "memory.h"
 #include "options.h"
 #include "program.h"
 #include "root.h"
@@ -40,8 +39,7 @@ void handle_events() {
 }  // namespace
 
 int main(int argc, char **argv) {
-    take_memory_reserve();
-    set_program_name(argc > 0 ? argv[0] : nullptr);
+    start_program(argc, argv);
     parse_options(argc, argv);
     if (root_mode)
         return run_root();
