@@ -1,9 +1,10 @@
 """What the outside tests of the clocks on screen share, whatever shows
 them: the frozen time and libfaketime that freezes it, waiting for a
 condition, ending a server, the sanitizer's options beside libfaketime, and
-the resident memory of a process."""
+the resident memory of a process, its CPU time and its wakeups."""
 
 import glob
+import os
 import subprocess
 import time
 
@@ -57,3 +58,16 @@ def rss_kib(pid):
             if line.startswith("VmRSS:"):
                 return int(line.split()[1])
     raise RuntimeError("no VmRSS for %d" % pid)
+
+
+def cpu_and_wakeups(pid):
+    """The process's CPU time in seconds and its count of voluntary context
+    switches, which grows by one for every sleep."""
+    with open("/proc/%d/stat" % pid) as stat:
+        fields = stat.read().rpartition(")")[2].split()
+    seconds = (int(fields[11]) + int(fields[12])) / os.sysconf("SC_CLK_TCK")
+    with open("/proc/%d/status" % pid) as status:
+        for line in status:
+            if line.startswith("voluntary_ctxt_switches:"):
+                return seconds, int(line.split()[1])
+    raise AssertionError("no context switches in /proc")

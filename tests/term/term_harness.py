@@ -14,8 +14,8 @@ import tempfile
 import unittest
 
 sys.path.insert(0, os.path.dirname(os.path.dirname(os.path.abspath(__file__))))
-from clock_tests import (FROZEN_HMS, FROZEN_TIME, faketime_library, rss_kib,  # noqa: E402,F401
-                         sanitizer_env, stop_process, wait_until)
+from clock_tests import (FROZEN_HMS, FROZEN_TIME, cpu_and_wakeups,  # noqa: E402,F401
+                         faketime_library, rss_kib, sanitizer_env, stop_process, wait_until)
 
 QUADRIX_TERM = os.environ.get("QUADRIX_TERM", "")
 QUADRIX_IMAGE = os.environ.get("QUADRIX_IMAGE", "")

@@ -12,24 +12,11 @@ import shutil
 import time
 import unittest
 
-from term_harness import (TermTestCase, clock_command, expected_cells, picture,
-                          process_of, rss_kib, shell_quote, QUADRIX_TERM, wait_for)
+from term_harness import (TermTestCase, clock_command, cpu_and_wakeups, expected_cells,
+                          picture, process_of, rss_kib, shell_quote, QUADRIX_TERM, wait_for)
 
 SANITIZE = os.environ.get("SANITIZE") == "ON"
 MINUTE = int(os.environ.get("TERM_COST_SECONDS", "15"))
-
-
-def cpu_and_wakeups(pid):
-    """The process's CPU time in seconds and its voluntary context switches,
-    which grow by one for every sleep."""
-    with open("/proc/%d/stat" % pid) as stat:
-        fields = stat.read().rpartition(")")[2].split()
-    seconds = (int(fields[11]) + int(fields[12])) / os.sysconf("SC_CLK_TCK")
-    with open("/proc/%d/status" % pid) as status:
-        for line in status:
-            if line.startswith("voluntary_ctxt_switches:"):
-                return seconds, int(line.split()[1])
-    raise AssertionError("no context switches in /proc")
 
 
 class Cost(TermTestCase):

@@ -24,8 +24,8 @@ import time
 import unittest
 
 sys.path.insert(0, os.path.dirname(os.path.dirname(os.path.abspath(__file__))))
-from clock_tests import (FROZEN_HMS, FROZEN_TIME, faketime_library, rss_kib,  # noqa: E402,F401
-                         sanitizer_env, stop_process, wait_until)
+from clock_tests import (FROZEN_HMS, FROZEN_TIME, cpu_and_wakeups,  # noqa: E402,F401
+                         faketime_library, rss_kib, sanitizer_env, stop_process, wait_until)
 
 from PIL import Image
 
@@ -267,19 +267,6 @@ def describe_difference(got, want):
         len(wrong), first % width, first // width, tuple(got[2][3 * first:3 * first + 3]),
         tuple(want[2][3 * first:3 * first + 3]))
 
-
-
-def cpu_and_wakeups(pid):
-    """The process's CPU time in seconds and its count of voluntary context
-    switches, which grows by one for every sleep."""
-    with open("/proc/%d/stat" % pid) as stat:
-        fields = stat.read().rpartition(")")[2].split()
-    seconds = (int(fields[11]) + int(fields[12])) / os.sysconf("SC_CLK_TCK")
-    with open("/proc/%d/status" % pid) as status:
-        for line in status:
-            if line.startswith("voluntary_ctxt_switches:"):
-                return seconds, int(line.split()[1])
-    raise AssertionError("no context switches in /proc")
 
 
 class WaylandTestCase(unittest.TestCase):
