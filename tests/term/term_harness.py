@@ -141,11 +141,17 @@ def expected_cells(pixels, shown=lambda rgb: rgb):
              for x in range(len(pixels[0]))] for r in range(len(pixels) // 2)]
 
 
+# In a build with the sanitizers, a clock that ends as its terminal closes
+# would hang in LeakSanitizer's stop of its threads under libfaketime, and
+# spin on after the test; its leaks are looked for under valgrind instead.
+NO_LEAK_CHECK = ("detect_leaks=0",)
+
+
 def frozen_env(base=None, faketime=FROZEN_TIME, asan_options=()):
     env = dict(base if base is not None else os.environ)
     env.update(LD_PRELOAD=faketime_library(), FAKETIME=faketime, TZ="UTC",
                FAKETIME_DONT_RESET="1")
-    return sanitizer_env(env, asan_options)
+    return sanitizer_env(env, (*NO_LEAK_CHECK, *asan_options))
 
 
 class Tmux:

@@ -14,7 +14,8 @@ import tempfile
 import unittest
 
 from term_harness import (TermTestCase, QUADRIX_TERM, WAIT, faketime_library, picture,
-                          ppm_rows, sanitizer_env, shell_quote, stop_process, wait_for)
+                          ppm_rows, sanitizer_env, shell_quote, stop_process, wait_for,
+                          NO_LEAK_CHECK)
 
 sys.path.insert(0, os.path.join(os.path.dirname(os.path.dirname(os.path.abspath(__file__))),
                                 "wayland"))
@@ -44,7 +45,7 @@ class Terminal:
         self.set_time(TIMES[0][0])
         env = sanitizer_env({"LD_PRELOAD": faketime_library(),
                              "FAKETIME_TIMESTAMP_FILE": os.path.join(self.folder, "time"),
-                             "FAKETIME_NO_CACHE": "1", "TZ": "UTC"})
+                             "FAKETIME_NO_CACHE": "1", "TZ": "UTC"}, NO_LEAK_CHECK)
         command = "env %s %s" % (" ".join("%s=%s" % (k, shell_quote([v])) for k, v in env.items()),
                                  shell_quote([QUADRIX_TERM, *args]))
         self.script = os.path.join(self.folder, "run")
