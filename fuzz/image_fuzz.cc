@@ -29,6 +29,7 @@
 #include <sys/stat.h>
 #include <unistd.h>
 
+#include <algorithm>
 #include <cerrno>
 #include <cstddef>
 #include <cstdint>
@@ -456,6 +457,18 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t *data, std::size_t size
         finding("the process's own standard output was written", words, err_text);
 
     const std::vector<std::string> files = listing(work);
+
+    // -version, where the file name or an option may stand: the version
+    // and nothing else, no picture drawn, no file made.
+    if (status == 0 && read_file(root + "/stdout") == "quadrix-image " QUADRIX_VERSION "\n") {
+        const bool asked = std::any_of(words.begin(), words.end(), [](const std::string &w) {
+            return w == "-version" || w == "--version";
+        });
+        if (!asked || !err_text.empty() || !files.empty() || drawn)
+            finding("a version line where none was asked for, or more", words, err_text);
+        remove_all(work);
+        return 0;
+    }
     const bool named = output_path != nullptr;
     if (status == 0 && named) {
         if (files.size() != 1 || files[0] != output_path)
